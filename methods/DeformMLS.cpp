@@ -118,10 +118,13 @@ void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, MLSErrorType ty
   }
   cblas_zgemv(CblasRowMajor, CblasNoTrans, V, N, &one, rotation.data(), N, targets, 1, &zero,
               directions.data(), 1);
-  // Real (V x N) factors times the (N x 2) interleaved targets.
-  cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, V, 2, N, 1.0, centroid.data(), N,
-              reinterpret_cast<const double*>(targets), 2, 0.0,
-              reinterpret_cast<double*>(centroids.data()), 2);
+  // Real (V x N) factors times the targets, x and y apart (a two-column
+  // matrix product would spend its time packing the factors).
+  for (int axis = 0; axis < 2; ++axis) {
+    cblas_dgemv(CblasRowMajor, CblasNoTrans, V, N, 1.0, centroid.data(), N,
+                reinterpret_cast<const double*>(targets) + axis, 2, 0.0,
+                reinterpret_cast<double*>(centroids.data()) + axis, 2);
+  }
   for (int i = 0; i < V; ++i) {
     const double length = directions[i].Power();
     // A vertex whose targets give no direction keeps its orientation.

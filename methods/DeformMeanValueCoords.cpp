@@ -114,10 +114,13 @@ void DeformMeanValueCoords::MapMeshVertices() {
 
   m_MappedPositions.resize(2 * static_cast<size_t>(V));
   if (N >= 3 && V > 0) {
-    // Row-major (V x N) coordinates times the (N x 2) interleaved targets
-    // gives the interleaved (V x 2) positions.
-    cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, V, 2, N, 1.0, m_VertexCoords.data(), N,
-                m_ControlPointsNewPos.data(), 2, 0.0, m_MappedPositions.data(), 2);
+    // Row-major (V x N) coordinates times the interleaved targets, x and y
+    // apart. Two matrix-vector products beat one two-column matrix product,
+    // which spends its time packing the coordinates.
+    for (int axis = 0; axis < 2; ++axis) {
+      cblas_dgemv(CblasRowMajor, CblasNoTrans, V, N, 1.0, m_VertexCoords.data(), N,
+                  m_ControlPointsNewPos.data() + axis, 2, 0.0, m_MappedPositions.data() + axis, 2);
+    }
   }
   for (int i = 0; i < V; ++i) {
     ImgVertex& vertex = m_Vertices[i];

@@ -76,6 +76,13 @@ class MLSDeformer : public ::testing::TestWithParam<TypeCase> {
  protected:
   MLSDeformer() : deformer(TestImage(), "MLS", GetParam().type) { MakeMesh(deformer, 20, 16); }
 
+  // Drops the control points and puts the mesh back at rest: the first clear
+  // deforms with the points still there, the second with none.
+  void Reset() {
+    deformer.ClearControls(false);
+    deformer.ClearControls(false);
+  }
+
   bool Rigid() const { return GetParam().type == DeformMLS::MLS_RIGID; }
 
   template <class Map>
@@ -102,7 +109,7 @@ class MLSDeformer : public ::testing::TestWithParam<TypeCase> {
 TEST_P(MLSDeformer, MatchesSchaeferOnRandomControlPoints) {
   std::mt19937 rng(2006);
   for (int n : {2, 3, 5, 8, 16}) {
-    deformer.ClearControls(false);
+    Reset();
     std::vector<double> rest = RandomGridPoints(rng, n, 20, 16);
     std::vector<double> targets = Jitter(rng, rest, 0.15);
     deformer.InitializeCtrlPntState(rest, targets);
@@ -155,7 +162,7 @@ TEST_P(MLSDeformer, ReproducesRotationsAndForSimilarityScales) {
       targets.push_back(t.x);
       targets.push_back(t.y);
     }
-    deformer.ClearControls(false);
+    Reset();
     deformer.InitializeCtrlPntState(rest, targets);
     EXPECT_LT(Error(motion), 1e-9) << m.angle << " " << m.scale;
   }
@@ -199,7 +206,7 @@ TEST_P(MLSDeformer, CoincidentPointsGiveAPureTranslation) {
   EXPECT_LT(ErrorToTranslation(0.0, 0.05), 1e-12);
 
   // Distinct rest points, all targets dragged onto one spot.
-  deformer.ClearControls(false);
+  Reset();
   std::vector<double> spread = {0.25, 0.25, 0.75, 0.25, 0.5, 0.75};
   std::vector<double> onePlace = {0.4, 0.6, 0.4, 0.6, 0.4, 0.6};
   deformer.InitializeCtrlPntState(spread, onePlace);

@@ -214,7 +214,9 @@ TEST_F(MeanValueDeformer, MatchesFloaterOnRandomControlPointsAndAfterBakes) {
         ++landed;
       }
     }
-    if (round == 0) EXPECT_EQ(landed, 6);
+    if (round == 0) {
+      EXPECT_EQ(landed, 6);
+    }
     deformer.ClearControls(true);  // bake: the next round starts from this mesh
   }
 }
