@@ -1,0 +1,4 @@
+#include "RNFlags.h"
+
+int RNInitFlags() { return 1; }
+void RNStopFlags() {}

@@ -1,0 +1,4 @@
+#include "RNInterval.h"
+
+int RNInitInterval() { return 1; }
+void RNStopInterval() {}
