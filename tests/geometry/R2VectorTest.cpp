@@ -159,7 +159,7 @@ TEST(R2Vector, ProjectionOnAVector) {
   }
 }
 
-TEST(R2Point, FinitenessAndUnavailableOperations) {
+TEST(R2PointDeathTest, FinitenessAndUnavailableOperations) {
   EXPECT_FALSE(R2Point(1e6, 0).IsFinite());
   EXPECT_TRUE(R2Point(999999, 0).IsFinite());
   EXPECT_FALSE(R2Vector(0, -1e6).IsFinite());

@@ -45,10 +45,17 @@ Blob FindColour(const std::vector<unsigned char>& rgb, int r, int g, int b) {
 bool IsLine(int token) { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
 
 // The unit square over the whole window, as the viewer's cells set it up,
-// cleared to black, drawing in red.
+// cleared to black, drawing in red. One window serves the whole suite.
 class DrawTest : public testing::Test {
  protected:
-  DrawTest() : window(kSize, kSize) {
+  static void SetUpTestSuite() { window = new VzGLTestWindow(kSize, kSize); }
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
+  }
+
+  void SetUp() override {
+    window->MakeCurrent();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -58,7 +65,7 @@ class DrawTest : public testing::Test {
     glLoadIdentity();
     glColor3d(1, 0, 0);
   }
-  ~DrawTest() override { window.Swap(); }
+  void TearDown() override { window->Swap(); }
 
   void ExpectModelviewUntouched() {
     GLint depth = 0;
@@ -95,8 +102,10 @@ class DrawTest : public testing::Test {
     return primitives;
   }
 
-  VzGLTestWindow window;
+  static VzGLTestWindow* window;
 };
+
+VzGLTestWindow* DrawTest::window = nullptr;
 
 }  // namespace
 
@@ -110,7 +119,7 @@ TEST_F(DrawTest, ControlPointSphereIsADiscOfTheSetColour) {
     glClear(GL_COLOR_BUFFER_BIT);
     R3Sphere(R3Point(c.x, c.y, 0), 0.01).Draw(0x332);
     ExpectModelviewUntouched();
-    const Blob disc = FindColour(window.ReadBackRGB(), 255, 0, 0);
+    const Blob disc = FindColour(window->ReadBackRGB(), 255, 0, 0);
     // Radius 0.01 of a 1000-pixel square is 10 pixels; the 8x8 sphere's outline
     // is an octagon inscribed in that circle.
     ASSERT_GT(disc.count, 0);
@@ -121,7 +130,7 @@ TEST_F(DrawTest, ControlPointSphereIsADiscOfTheSetColour) {
     EXPECT_GT(disc.count, 2.6 * 100);  // regular octagon: 2.83 r^2
     EXPECT_LT(disc.count, 3.3 * 100);  // circle: 3.14 r^2
     // Everything drawn is inside the disc's square.
-    EXPECT_EQ(FindColour(window.ReadBackRGB(), 0, 0, 0).count, kSize * kSize - disc.count);
+    EXPECT_EQ(FindColour(window->ReadBackRGB(), 0, 0, 0).count, kSize * kSize - disc.count);
   }
 }
 
@@ -144,10 +153,10 @@ TEST_F(DrawTest, SphereFlagsChooseSurfaceAndSilhouette) {
 TEST_F(DrawTest, BoxFacesAndEdgesFollowTheFlags) {
   const R3Box box(0.2, 0.3, -0.5, 0.6, 0.7, 0.5);
   box.Draw(0);
-  EXPECT_EQ(FindColour(window.ReadBackRGB(), 255, 0, 0).count, 0);
+  EXPECT_EQ(FindColour(window->ReadBackRGB(), 255, 0, 0).count, 0);
 
   box.Draw(R3_DRAW_SURFACES);
-  Blob faces = FindColour(window.ReadBackRGB(), 255, 0, 0);
+  Blob faces = FindColour(window->ReadBackRGB(), 255, 0, 0);
   EXPECT_NEAR(faces.minX, 200, 1);
   EXPECT_NEAR(faces.maxX, 599, 1);
   EXPECT_NEAR(faces.minY, 300, 1);
@@ -156,7 +165,7 @@ TEST_F(DrawTest, BoxFacesAndEdgesFollowTheFlags) {
 
   glClear(GL_COLOR_BUFFER_BIT);
   box.Draw(R3_DRAW_EDGES);
-  const std::vector<unsigned char> rgb = window.ReadBackRGB();
+  const std::vector<unsigned char> rgb = window->ReadBackRGB();
   const Blob edges = FindColour(rgb, 255, 0, 0);
   EXPECT_NEAR(edges.minX, 200, 1);
   EXPECT_NEAR(edges.maxX, 600, 1);

@@ -343,7 +343,7 @@ TEST(R4Matrix, RotationBetweenParallelDirectionsIsAProperRotation) {
                                     << c.to.x << "," << c.to.y << "," << c.to.z);
     R4Matrix rotation = R4identity_matrix;
     rotation.Rotate(c.from, c.to);
-    // Opposite directions used to give the point reflection -I (determinant -1).
+    // A proper rotation even for opposite directions, not the point reflection -I.
     EXPECT_NEAR(rotation.Determinant(), 1.0, 1e-12);
     EXPECT_LT(MaxDifference(rotation * rotation.Transpose(), R4identity_matrix), 1e-12);
     R3Vector turned = rotation * c.from;
