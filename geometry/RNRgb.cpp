@@ -1,0 +1,5 @@
+#include "RNRgb.h"
+
+int RNInitRgb() { return 1; }
+
+void RNStopRgb() {}
