@@ -1,0 +1,47 @@
+#ifndef LINALG_LAPACK_H
+#define LINALG_LAPACK_H
+
+// The LAPACK routines the matrices use, with the Fortran calling convention:
+// every argument by address, 32-bit integers, and the hidden length of each
+// character argument appended at the end (gfortran expects it).
+// Complex arrays are arrays of LinAlgComplex, which is laid out as
+// LAPACK's double complex.
+
+#include "LinAlgComplex.h"
+
+#include <cstddef>
+
+extern "C" {
+
+void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+            const int* ldb, int* info);
+void dgels_(const char* trans, const int* m, const int* n, const int* nrhs, double* a,
+            const int* lda, double* b, const int* ldb, double* work, const int* lwork, int* info,
+            std::size_t transLength);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a,
+             const int* lda, double* s, double* u, const int* ldu, double* vt, const int* ldvt,
+             double* work, const int* lwork, int* info, std::size_t jobuLength,
+             std::size_t jobvtLength);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
+             const int* lwork, int* info);
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+            double* work, const int* lwork, int* info, std::size_t jobzLength,
+            std::size_t uploLength);
+
+void zgesv_(const int* n, const int* nrhs, LinAlgComplex* a, const int* lda, int* ipiv,
+            LinAlgComplex* b, const int* ldb, int* info);
+void zgels_(const char* trans, const int* m, const int* n, const int* nrhs, LinAlgComplex* a,
+            const int* lda, LinAlgComplex* b, const int* ldb, LinAlgComplex* work,
+            const int* lwork, int* info, std::size_t transLength);
+void zgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, LinAlgComplex* a,
+             const int* lda, double* s, LinAlgComplex* u, const int* ldu, LinAlgComplex* vt,
+             const int* ldvt, LinAlgComplex* work, const int* lwork, double* rwork, int* info,
+             std::size_t jobuLength, std::size_t jobvtLength);
+void zgetrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, int* ipiv, int* info);
+void zgetri_(const int* n, LinAlgComplex* a, const int* lda, const int* ipiv, LinAlgComplex* work,
+             const int* lwork, int* info);
+
+}  // extern "C"
+
+#endif
