@@ -104,18 +104,41 @@ R4Matrix R4Matrix::Inverse(bool* inverted) const {
 void R4Matrix::Flip() { *this = Transpose(); }
 
 bool R4Matrix::Invert() {
-  double cofactor[4][4];
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) cofactor[i][j] = (((i + j) % 2) ? -1.0 : 1.0) * Minor(*this, i, j);
-  const double det = m[0][0] * cofactor[0][0] + m[0][1] * cofactor[0][1] +
-                     m[0][2] * cofactor[0][2] + m[0][3] * cofactor[0][3];
+  const double(&a)[4][4] = m;
+  // 2x2 minors of rows 0-1 (s) and of rows 2-3 (c), shared by all cofactors.
+  const double s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+  const double s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+  const double s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
+  const double s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+  const double s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
+  const double s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
+  const double c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
+  const double c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
+  const double c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
+  const double c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
+  const double c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
+  const double c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
+
+  // The adjugate (transposed cofactors); its first column holds the cofactors
+  // of row 0, which give the determinant.
+  const double adjugate[4][4] = {
+      {a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3, -a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3,
+       a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3, -a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3},
+      {-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1, a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1,
+       -a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1, a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1},
+      {a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0, -a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0,
+       a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0, -a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0},
+      {-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0, a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0,
+       -a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0, a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0},
+  };
+  const double det = a[0][0] * adjugate[0][0] + a[0][1] * adjugate[1][0] +
+                     a[0][2] * adjugate[2][0] + a[0][3] * adjugate[3][0];
   if (det >= -kSingularDeterminant && det <= kSingularDeterminant) {
     RNWarning("Unable to invert matrix with zero determinant");
     return false;
   }
-  // The inverse is the adjugate (transposed cofactors) over the determinant.
   for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) m[i][j] = cofactor[j][i] / det;
+    for (int j = 0; j < 4; j++) m[i][j] = adjugate[i][j] / det;
   return true;
 }
 
