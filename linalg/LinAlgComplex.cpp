@@ -10,3 +10,12 @@ void LinAlgComplex::PrintComplex() const {
     std::cout << "-" << -im;
   std::cout << "i" << std::flush;
 }
+
+std::ostream& LinAlgWriteEntry(std::ostream& stream, const LinAlgComplex& c) {
+  stream << c.re;
+  if (c.im > 0)
+    stream << "+" << c.im << "i";
+  else if (c.im < 0)
+    stream << c.im << "i";
+  return stream;
+}

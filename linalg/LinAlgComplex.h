@@ -2,6 +2,7 @@
 #define LINALG_COMPLEX_H
 
 #include <cmath>
+#include <iosfwd>
 #include <type_traits>
 
 // Complex number of the whole program; 2D points are held as x + i y.
@@ -116,6 +117,10 @@ inline LinAlgComplex operator/(double d, LinAlgComplex c) {
   if (q == 0) return LinAlgComplex(0, 0);
   return LinAlgComplex(d * c.re / q, -d * c.im / q);
 }
+
+// Writes an entry of a printed vector or matrix: "1+2i", "4-1i", or the real
+// part alone when the imaginary part is 0.
+std::ostream& LinAlgWriteEntry(std::ostream& stream, const LinAlgComplex& c);
 
 static_assert(sizeof(LinAlgComplex) == 2 * sizeof(double), "LinAlgComplex must be two doubles");
 static_assert(std::is_standard_layout<LinAlgComplex>::value, "LinAlgComplex must be standard layout");

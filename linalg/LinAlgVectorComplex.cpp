@@ -34,12 +34,7 @@ LinAlgComplex LinAlgVectorComplex::GetValue(int i) const {
 void LinAlgVectorComplex::PrintMatlab() {
   std::cout << "[ ";
   for (int i = 0; i < m; i++) {
-    const LinAlgComplex& c = data[i];
-    std::cout << c.re;
-    if (c.im > 0)
-      std::cout << "+" << c.im << "i";
-    else if (c.im < 0)
-      std::cout << c.im << "i";
+    LinAlgWriteEntry(std::cout, data[i]);
     if (i + 1 < m) std::cout << ", ";
   }
   std::cout << "]" << std::flush;

@@ -38,15 +38,16 @@ ParamParser::ParamParser(const ZuString& fileName, const char** args, int argCou
 
   ZuStringList tokens;
   std::ifstream paramFile(fileName.c_str());
-  if (!paramFile.is_open() && argCount == 0) {
+  ZuString text;
+  if (paramFile.is_open()) text.readFromFile(paramFile);
+  // A file that opens but cannot be read (a directory) counts as missing.
+  const bool readable = paramFile.is_open() && !paramFile.bad();
+  if (!readable && argCount == 0) {
     std::cout << "[ERROR] Param File does not exist and no command line arguments provided: "
               << fileName << std::endl;
-    ZU_ASSERT(paramFile.is_open() || argCount>0);
+    ZU_ASSERT(readable || argCount>0);
   }
-  if (paramFile.is_open()) {
-    ZuString text(paramFile);
-    tokens = text.replace("\n", " ").replace("\t", " ").split(" ");
-  }
+  if (readable) tokens = text.replace("\n", " ").replace("\t", " ").split(" ");
   // Command-line tokens come last so that they override the file; each stays
   // one token even when it holds a blank.
   for (int a = 0; a < argCount; ++a) tokens.push_back(ZuString(args[a]));

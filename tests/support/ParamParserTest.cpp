@@ -171,6 +171,8 @@ TEST_F(ParamParserTest, MissingFileWithArgumentsReadsOnlyTheArguments) {
   ParamParser params((m_Dir + "/missing.txt").c_str(), args.data(), (int)args.size());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(Dump(params), "Module = General\n\t'Image' = [a.jpg]\n");
+  ParamParser fromDirectory(m_Dir.c_str(), args.data(), (int)args.size());
+  EXPECT_EQ(Dump(fromDirectory), "Module = General\n\t'Image' = [a.jpg]\n");
 }
 
 TEST_F(ParamParserTest, ScalarGettersParseTheFirstValue) {
@@ -358,6 +360,16 @@ TEST_F(ParamParserTest, ReadingFailuresStopWithTheirMessage) {
       KilledBySignal(SIGABRT),
       HasSubstr("[ERROR] Param File does not exist and no command line arguments provided: " +
                 missing + "\n"));
+
+  // A directory opens but cannot be read.
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        ParamParser params(m_Dir.c_str(), nullptr, 0);
+      },
+      KilledBySignal(SIGABRT),
+      HasSubstr("[ERROR] Param File does not exist and no command line arguments provided: " +
+                m_Dir + "\n"));
 
   const std::string path = Write("last.txt", "A 1\nB");
   EXPECT_EXIT(

@@ -1,0 +1,134 @@
+// OpenGL drawing of the 3D points, vectors, matrices and shapes. It is the
+// only file of the 3D classes that calls OpenGL, so the rest stays testable
+// without a display.
+#include "R3Draw.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "R3Box.h"
+#include "R3Point.h"
+#include "R3Sphere.h"
+#include "R3Vector.h"
+#include "R4Matrix.h"
+
+namespace {
+
+// One quadric for all spheres, made on the first draw and kept for the life of
+// the process.
+GLUquadricObj* SphereQuadric() {
+  static GLUquadricObj* const quadric = gluNewQuadric();
+  return quadric;
+}
+
+// Sets a quadric's normals and texture coordinates for filled drawing. With
+// neither normal flag the quadric keeps the normal mode it had.
+void SetSurfaceStyle(GLUquadricObj* quadric, RNFlags flags) {
+  if (flags.Intersects(R3_DRAW_VERTEX_NORMALS))
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+  else if (flags.Intersects(R3_DRAW_FACE_NORMALS))
+    gluQuadricNormals(quadric, GLU_FLAT);
+  gluQuadricTexture(quadric, flags.Intersects(R3_DRAW_TEXTURE_COORDS) ? GL_TRUE : GL_FALSE);
+  gluQuadricDrawStyle(quadric, GLU_FILL);
+}
+
+void SetSilhouetteStyle(GLUquadricObj* quadric) {
+  gluQuadricNormals(quadric, GLU_NONE);
+  gluQuadricTexture(quadric, GL_FALSE);
+  gluQuadricDrawStyle(quadric, GLU_SILHOUETTE);
+}
+
+void MultTransposed(const R4Matrix& matrix) {
+  const R4Matrix columnMajor = matrix.Transpose();
+  glMultMatrixd(&columnMajor.m[0][0]);
+}
+
+void Vertex(const R3Point& p) { glVertex3d(p.x, p.y, p.z); }
+
+// The box's corners in drawing order, as Corner octants: each face below is a
+// path through four of them.
+constexpr int kBoxCornerOctant[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+constexpr int kBoxFacePath[6][4] = {
+    {3, 0, 1, 2},  // -x
+    {4, 7, 6, 5},  // +x
+    {0, 4, 5, 1},  // -y
+    {7, 3, 2, 6},  // +y
+    {3, 7, 4, 0},  // -z
+    {1, 5, 6, 2},  // +z
+};
+constexpr GLdouble kBoxFaceNormal[6][3] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                           {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
+constexpr GLdouble kBoxTexCoord[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// Sixteen corners that run along all twelve edges in one strip.
+constexpr int kBoxEdgeStrip[16] = {0, 1, 2, 3, 0, 4, 5, 6, 7, 4, 5, 1, 2, 6, 7, 3};
+
+}  // namespace
+
+void R3Point::Draw() const {
+  glBegin(GL_LINE_STRIP);
+  Vertex(*this);
+  Vertex(*this);
+  glEnd();
+}
+
+void R3Vector::Draw() const {
+  glBegin(GL_LINE_STRIP);
+  glVertex3d(0.0, 0.0, 0.0);
+  glVertex3d(x, y, z);
+  glEnd();
+}
+
+void R4Matrix::Load() const {
+  const R4Matrix columnMajor = Transpose();
+  glLoadMatrixd(&columnMajor.m[0][0]);
+}
+
+void R4Matrix::Draw() const { MultTransposed(*this); }
+
+void R4Matrix::Push() const {
+  glPushMatrix();
+  MultTransposed(*this);
+}
+
+void R4Matrix::Pop() const { glPopMatrix(); }
+
+void R3Sphere::Draw(RNFlags flags) const {
+  GLUquadricObj* quadric = SphereQuadric();
+  R4Matrix matrix = R4identity_matrix;
+  matrix.Translate(center - R3null_point);
+  matrix.Push();
+  if (flags.Intersects(R3_DRAW_SURFACES)) {
+    SetSurfaceStyle(quadric, flags);
+    gluSphere(quadric, radius, 8, 8);
+  }
+  if (flags.Intersects(R3_DRAW_EDGES)) {
+    SetSilhouetteStyle(quadric);
+    gluSphere(quadric, radius, 8, 8);
+  }
+  matrix.Pop();
+}
+
+void R3Box::Draw(RNFlags flags) const {
+  R3Point corners[8];
+  for (int i = 0; i < 8; i++) corners[i] = Corner(kBoxCornerOctant[i]);
+
+  if (flags.Intersects(R3_DRAW_SURFACES)) {
+    const bool normals = flags.Intersects(R3_DRAW_FACE_NORMALS);
+    const bool texcoords = flags.Intersects(R3_DRAW_TEXTURE_COORDS);
+    for (int face = 0; face < 6; face++) {
+      glBegin(GL_POLYGON);
+      if (normals) glNormal3dv(kBoxFaceNormal[face]);
+      for (int k = 0; k < 4; k++) {
+        if (texcoords) glTexCoord2dv(kBoxTexCoord[k]);
+        Vertex(corners[kBoxFacePath[face][k]]);
+      }
+      glEnd();
+    }
+  }
+
+  if (flags.Intersects(R3_DRAW_EDGES)) {
+    glBegin(GL_LINE_STRIP);
+    for (int corner : kBoxEdgeStrip) Vertex(corners[corner]);
+    glEnd();
+  }
+}

@@ -1,0 +1,23 @@
+#ifndef R3_MATRIX_H
+#define R3_MATRIX_H
+
+// The 3x3 matrix by which 2D points and vectors are multiplied: a point
+// (x, y) maps to (x*m[0] + y*m[3] + m[6], x*m[1] + y*m[4] + m[7]), so m[6]
+// and m[7] hold the translation.
+class R3Matrix {
+ public:
+  R3Matrix() = default;
+  constexpr R3Matrix(double m0, double m1, double m2, double m3, double m4, double m5,
+                     double m6, double m7, double m8)
+      : m{m0, m1, m2, m3, m4, m5, m6, m7, m8} {}
+  explicit R3Matrix(const double* array)
+      : m{array[0], array[1], array[2], array[3], array[4],
+          array[5], array[6], array[7], array[8]} {}
+
+  double operator[](int i) const { return m[i]; }
+  double& operator[](int i) { return m[i]; }
+
+  double m[9];
+};
+
+#endif

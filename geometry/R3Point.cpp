@@ -1,0 +1,28 @@
+#include "R3Point.h"
+
+#include "R3Box.h"
+#include "R3Sphere.h"
+#include "RNBasics.h"
+
+bool R3Point::IsFinite() const {
+  return std::fabs(x) < RN_INFINITY && std::fabs(y) < RN_INFINITY && std::fabs(z) < RN_INFINITY;
+}
+
+bool R3Point::Collinear(const R3Point& p1, const R3Point& p2) const {
+  if (*this == p1 || *this == p2 || p1 == p2) return true;
+  const double area = ((p1 - *this) % (p1 - p2)).Length();
+  return area >= -RN_EPSILON && area <= RN_EPSILON;
+}
+
+R3Sphere R3Point::BSphere() const { return R3Sphere(*this, 0.0); }
+
+R3Box R3Point::BBox() const { return R3Box(*this, *this); }
+
+void R3Point::Rotate(const R3Vector& axis, double angle) {
+  R3Vector v(x, y, z);
+  v.Rotate(axis, angle);
+  *this = R3Point(v.x, v.y, v.z);
+}
+
+int R3InitPoint() { return 1; }
+void R3StopPoint() {}

@@ -1,0 +1,58 @@
+#include "R3Sphere.h"
+
+#include "R3Box.h"
+#include "RNBasics.h"
+
+namespace {
+
+const RNClassType& SphereClassType() {
+  static const RNClassType type("R3Sphere");
+  return type;
+}
+// Numbered at start-up like every class record.
+const RNClassType& sphere_class_type_at_startup = SphereClassType();
+
+}  // namespace
+
+const R3Sphere R3null_sphere(R3null_point, -1.0);
+const R3Sphere R3zero_sphere(R3null_point, 0.0);
+const R3Sphere R3unit_sphere(R3null_point, 1.0);
+// Infinity as the library starts with it, whatever it is later set to.
+const R3Sphere R3infinite_sphere(R3null_point, 1e6);
+
+bool R3Sphere::IsPoint() const { return RNIsZero(radius); }
+bool R3Sphere::IsLinear() const { return IsPoint(); }
+bool R3Sphere::IsPlanar() const { return IsPoint(); }
+bool R3Sphere::IsConvex() const { return true; }
+bool R3Sphere::IsSolid() const { return true; }
+RNInterval R3Sphere::NFacets() const { return RNInterval(128.0, 128.0); }
+double R3Sphere::Area() const { return 4.0 * RN_PI * radius * radius; }
+
+// The volume factor is the library's long-standing 1.3333333333333, not a
+// full-precision 4/3, so that volumes agree with what it always gave.
+double R3Sphere::Volume() const { return 1.3333333333333 * RN_PI * radius * radius * radius; }
+
+R3Point R3Sphere::Centroid() const { return center; }
+const R3Shape& R3Sphere::BShape() const { return *this; }
+
+R3Box R3Sphere::BBox() const {
+  return R3Box(center.x - radius, center.y - radius, center.z - radius, center.x + radius,
+               center.y + radius, center.z + radius);
+}
+
+R3Sphere R3Sphere::BSphere() const { return *this; }
+
+int R3Sphere::CLASS_ID() { return CLASS_TYPE().Id(); }
+const char* R3Sphere::CLASS_NAME() { return CLASS_TYPE().Name(); }
+const RNClassType& R3Sphere::CLASS_TYPE() { return SphereClassType(); }
+int R3Sphere::ClassID() const { return CLASS_ID(); }
+const char* R3Sphere::ClassName() const { return CLASS_NAME(); }
+const RNClassType& R3Sphere::ClassType() const { return CLASS_TYPE(); }
+
+void R3Sphere::Empty() { *this = R3null_sphere; }
+void R3Sphere::Translate(const R3Vector& vector) { center += vector; }
+void R3Sphere::Reposition(const R3Point& center) { this->center = center; }
+void R3Sphere::Resize(double radius) { this->radius = radius; }
+
+int R3InitSphere() { return 1; }
+void R3StopSphere() {}
