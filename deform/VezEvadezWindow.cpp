@@ -1,0 +1,217 @@
+#include "VezEvadezWindow.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "R2Image.h"
+#include "VezEvadezator.h"
+#include "ZuAssert.h"
+
+VezEvadezWindow* VezEvadezWindow::s_MainGLUTWindow = nullptr;
+
+VezEvadezWindow::VezEvadezWindow(int width, int height, int cols, int rows)
+    : m_ShowLines(true),
+      m_HideControls(false),
+      m_Width(width),
+      m_Height(height),
+      m_Cols(cols),
+      m_Rows(rows),
+      m_CellFill(0.8),
+      m_WindowID(0),
+      m_MouseX(0),
+      m_MouseY(0),
+      m_ButtonDown{0, 0, 0},
+      m_Modifiers(0),
+      m_AnimStream(nullptr),
+      m_AnimFrame(-1),
+      m_AnimValuesPerLine(0),
+      m_Zoom(1.0),
+      m_TransX(0.0),
+      m_TransY(0.0),
+      m_AnimLine(0) {
+  // The cell mapping divides by the grid and the window size.
+  ZU_ASSERT(width > 0 && height > 0 && cols > 0 && rows > 0);
+}
+
+void VezEvadezWindow::AddDeformator(VezEvadezator* d) { m_Deformators.push_back(d); }
+
+int VezEvadezWindow::ConvertToVezEvadezatorCoords(double x, double y, double& localX,
+                                                  double& localY) {
+  const double cw = 1.0 / m_Cols;
+  const double ch = 1.0 / m_Rows;
+  const int col = (int)(x / cw);
+  const int row = (int)(y / ch);
+  const double margin = (1.0 - m_CellFill) * 0.5;
+  localX = (x - (col + margin) * cw) / (cw * m_CellFill);
+  localY = (y - (row + margin) * ch) / (ch * m_CellFill);
+  return row * m_Cols + col;
+}
+
+void VezEvadezWindow::SetCoordSystemToDeformator(int i) {
+  const double cw = 1.0 / m_Cols;
+  const double ch = 1.0 / m_Rows;
+  const int col = i % m_Cols;
+  const int row = i / m_Cols;
+  const double margin = (1.0 - m_CellFill) * 0.5;
+
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, 0, 10);
+  glTranslated((col + margin) * cw + m_TransX, (row + margin) * ch + m_TransY, 0);
+  glScaled(m_Zoom * cw * m_CellFill, m_Zoom * ch * m_CellFill, 1);
+
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glColor3d(1.0, 1.0, 1.0);
+
+  if (!m_HideControls) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4d(0.7, 0.7, 0.7, 1.0);
+    glBegin(GL_QUADS);
+    glVertex2d(0, 0);
+    glVertex2d(1, 0);
+    glVertex2d(1, 1);
+    glVertex2d(0, 1);
+    glEnd();
+    glColor3d(0.0, 0.2, 0.5);
+    glBegin(GL_LINE_STRIP);
+    glVertex2d(0, 0);
+    glVertex2d(1, 0);
+    glVertex2d(1, 1);
+    glVertex2d(0, 1);
+    glVertex2d(0, 0);
+    glEnd();
+  }
+  glEnable(GL_DEPTH_TEST);
+}
+
+void VezEvadezWindow::UnsetCoordSystem() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void VezEvadezWindow::InitializeGL() { glClearColor(1.0, 1.0, 1.0, 1.0); }
+
+void VezEvadezWindow::OpenGlutWindow(int argc, const char** argv) {
+  s_MainGLUTWindow = this;
+  m_WindowID = 0;
+  m_MouseX = 0;
+  m_MouseY = 0;
+  m_ButtonDown[0] = 0;
+  m_ButtonDown[1] = 0;
+  m_Modifiers = 0;
+
+  if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, const_cast<char**>(argv));
+  glutInitWindowPosition(100, 100);
+  glutInitWindowSize(m_Width, m_Height);
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
+  m_WindowID = glutCreateWindow("Image Deformation (GLUT)");
+  InitializeGL();
+
+  glutDisplayFunc(GLUTRedraw);
+  glutReshapeFunc(GLUTResize);
+  glutKeyboardFunc(GLUTKeyboard);
+  glutSpecialFunc(GLUTSpecial);
+  glutMouseFunc(GLUTMouse);
+  glutMotionFunc(GLUTMotion);
+  glutPostRedisplay();
+}
+
+void VezEvadezWindow::EnterGlutLoop(int argc, const char** argv, const char* animationFile,
+                                    const char* animationOutput) {
+  OpenGlutWindow(argc, argv);
+  if (animationFile != nullptr) Animation(animationFile, animationOutput, "Anim");
+  glutMainLoop();
+  // freeglut returns from its loop only once every window is gone.
+  std::exit(0);
+}
+
+void VezEvadezWindow::Draw() {
+  glClearColor(1.0, 1.0, 1.0, 1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (int i = 0; i < (int)m_Deformators.size(); i++) {
+    SetCoordSystemToDeformator(i);
+    m_Deformators[i]->Draw(this);
+    UnsetCoordSystem();
+  }
+  // The frame is captured from the back buffer before the swap.
+  if (m_AnimFrame != -1 && AnimationUpdate()) glutPostRedisplay();
+}
+
+void VezEvadezWindow::GLUTRedrawCallback() {
+  Draw();
+  glutSwapBuffers();
+}
+
+void VezEvadezWindow::Update() { glutPostRedisplay(); }
+
+void VezEvadezWindow::Terminate() {
+  glutDestroyWindow(m_WindowID);
+  std::exit(0);
+}
+
+void VezEvadezWindow::Resize(int width, int height) {
+  if (width == m_Width && height == m_Height) return;
+  std::cout << "[WARNING] Cannot resize - not implemented. " << width << " x " << height
+            << std::endl;
+}
+
+void VezEvadezWindow::GLUTResizeCallback(int width, int height) {
+  Resize(width, height);
+  glutPostRedisplay();
+}
+
+void VezEvadezWindow::RenderText(const char* text, double x, double y, double r, double g,
+                                 double b, int font) {
+  void* glutFont = nullptr;
+  switch (font) {
+    case 0: glutFont = GLUT_BITMAP_HELVETICA_10; break;
+    case 1: glutFont = GLUT_BITMAP_HELVETICA_12; break;
+    case 2: glutFont = GLUT_BITMAP_TIMES_ROMAN_24; break;
+    default: break;
+  }
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor3d(r, g, b);
+  glRasterPos3d(x, y, 0);
+  if (glutFont == nullptr) return;
+  for (const char* c = text; *c != '\0'; c++) glutBitmapCharacter(glutFont, (unsigned char)*c);
+}
+
+void VezEvadezWindow::PrintScreen(const char* fileName) {
+  R2Image image(m_Width, m_Height, 3);
+  image.Capture();
+  image.WriteJPEG(fileName);
+}
+
+void GLUTRedraw() { VezEvadezWindow::s_MainGLUTWindow->GLUTRedrawCallback(); }
+
+void GLUTResize(int width, int height) {
+  VezEvadezWindow::s_MainGLUTWindow->GLUTResizeCallback(width, height);
+}
+
+void GLUTKeyboard(unsigned char key, int x, int y) {
+  VezEvadezWindow::s_MainGLUTWindow->GLUTKeyboardCallback(key, x, y);
+}
+
+void GLUTSpecial(int key, int x, int y) {
+  VezEvadezWindow::s_MainGLUTWindow->GLUTSpecialCallback(key, x, y);
+}
+
+void GLUTMouse(int button, int state, int x, int y) {
+  VezEvadezWindow::s_MainGLUTWindow->GLUTMouseCallback(button, state, x, y);
+}
+
+void GLUTMotion(int x, int y) { VezEvadezWindow::s_MainGLUTWindow->GLUTMotionCallback(x, y); }

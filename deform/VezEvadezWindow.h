@@ -1,0 +1,108 @@
+#ifndef VEZ_EVADEZ_WINDOW_H
+#define VEZ_EVADEZ_WINDOW_H
+
+#include <fstream>
+#include <vector>
+
+#include "ZuString.h"
+
+class VezEvadezator;
+
+// The program's one GLUT window: a grid of cells, one deformer drawn in each.
+//
+// Window coordinates are fractions of the window, x from the left edge and y
+// from the bottom edge. Deformer i sits in column i % m_Cols and row
+// i / m_Cols, row 0 at the bottom; its square is the central m_CellFill of
+// the cell, and every control point lives in that square's [0,1] x [0,1].
+// The window does not own the deformers.
+class VezEvadezWindow {
+ public:
+  VezEvadezWindow(int width, int height, int cols, int rows);
+
+  VezEvadezWindow(const VezEvadezWindow&) = delete;
+  VezEvadezWindow& operator=(const VezEvadezWindow&) = delete;
+
+  int Width() const { return m_Width; }
+  int Height() const { return m_Height; }
+
+  void AddDeformator(VezEvadezator* d);
+  // Turns a window position into the local coordinates of the cell under it
+  // and returns that cell's index. Zoom and pan do not enter.
+  int ConvertToVezEvadezatorCoords(double x, double y, double& localX, double& localY);
+  // Maps cell i's deformer square onto the unit square and draws its panel.
+  void SetCoordSystemToDeformator(int i);
+  void UnsetCoordSystem();
+  void InitializeGL();
+
+  // Opens the window and registers the callbacks (everything EnterGlutLoop
+  // does before the animation and the main loop). GLUT is initialised on the
+  // first call only, so tests may open several windows in one process.
+  void OpenGlutWindow(int argc, const char** argv);
+  [[noreturn]] void EnterGlutLoop(int argc, const char** argv, const char* animationFile,
+                                  const char* animationOutput);
+
+  void Draw();
+  void GLUTRedrawCallback();
+  void Update();
+  [[noreturn]] void Terminate();
+  void Resize(int width, int height);
+  void GLUTResizeCallback(int width, int height);
+  // Draws text at (x, y, 0) of the current frame; font 0 Helvetica 10,
+  // 1 Helvetica 12, 2 Times Roman 24, anything else draws nothing.
+  void RenderText(const char* text, double x, double y, double r, double g, double b, int font);
+  // Writes the window's current read buffer as a JPEG file.
+  void PrintScreen(const char* fileName);
+
+  // Keys and mouse. Positions of the three control-point operations are in
+  // window fractions.
+  void AddControlPoint(double x, double y);
+  void SelectControlPoint(double x, double y);
+  void MoveSelectedControlPoint(double x, double y);
+  void GLUTKeyboardCallback(unsigned char key, int x, int y);
+  void GLUTSpecialCallback(int key, int x, int y);
+  void GLUTMouseCallback(int button, int state, int x, int y);
+  void GLUTMotionCallback(int x, int y);
+
+  // Animation playback: frames are written after every redraw until the
+  // animation file ends.
+  void Animation(const char* fileName, const char* outputPrefix, const char* tag);
+  bool AnimationUpdate();
+
+  bool m_ShowLines;
+  bool m_HideControls;
+  int m_Width;
+  int m_Height;
+  int m_Cols;
+  int m_Rows;
+  double m_CellFill;
+  std::vector<VezEvadezator*> m_Deformators;
+  int m_WindowID;
+  int m_MouseX;
+  int m_MouseY;
+  int m_ButtonDown[3];
+  int m_Modifiers;
+  std::ifstream* m_AnimStream;
+  ZuString m_AnimPrefix;
+  int m_AnimFrame;
+  int m_AnimValuesPerLine;
+  double m_Zoom;
+  double m_TransX;
+  double m_TransY;
+
+  static VezEvadezWindow* s_MainGLUTWindow;
+
+ private:
+  // Number of animation file lines read so far, for messages.
+  int m_AnimLine;
+  ZuString m_AnimFileName;
+};
+
+// GLUT callbacks, forwarding to s_MainGLUTWindow.
+void GLUTRedraw();
+void GLUTResize(int width, int height);
+void GLUTKeyboard(unsigned char key, int x, int y);
+void GLUTSpecial(int key, int x, int y);
+void GLUTMouse(int button, int state, int x, int y);
+void GLUTMotion(int x, int y);
+
+#endif

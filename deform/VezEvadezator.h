@@ -1,0 +1,108 @@
+#ifndef VEZ_EVADEZATOR_H
+#define VEZ_EVADEZATOR_H
+
+#include <vector>
+
+#include "R2Image.h"
+#include "RNRgb.h"
+#include "ZuString.h"
+
+class VezEvadezWindow;
+
+// How a deformer draws the image: one textured quad over its unit square, or
+// through a regular triangle mesh whose vertices it moves.
+enum DeformationType {
+  DEFORM_PIXEL = 0,
+  DEFORM_REGULAR_MESH = 1
+};
+
+// The deformer base class and the one interface between the viewer window and
+// the deformation methods. A plain VezEvadezator is the null deformer: it maps
+// every point to itself.
+//
+// All positions are cell-local: the deformer's square is [0,1] x [0,1], x to
+// the right and y upwards. Control points are two flat lists of x, y pairs,
+// rest positions and target positions, of equal length.
+class VezEvadezator {
+ public:
+  struct ImgVertex {
+    double m_fX;      // current (deformed) position, drawn
+    double m_fY;
+    double m_fU;      // texture coordinates in [0,1]
+    double m_fV;
+    double m_fRestX;  // rest position, the input of the mapping
+    double m_fRestY;
+    int id;           // own index in m_Vertices
+  };
+
+  // One triangle, counter-clockwise in the rest mesh.
+  struct ImgFace {
+    int m_iV1;
+    int m_iV2;
+    int m_iV3;
+  };
+
+  VezEvadezator(R2Image& image, const ZuString& name);
+  virtual ~VezEvadezator();
+
+  VezEvadezator(const VezEvadezator&) = delete;
+  VezEvadezator& operator=(const VezEvadezator&) = delete;
+
+  virtual void TweakParameter(double delta);
+  virtual void ChangeMode(int mode);
+  // Deforms once more, then (with save) bakes the deformation into the rest
+  // mesh and the history, and drops every control point.
+  virtual void ClearControls(bool save);
+  // Adds a control point at (x, y); outX, outY receive where it was placed.
+  virtual void AddControlPoint(double x, double y, double* outX, double* outY);
+  virtual void PrepareDeformator();
+  virtual void Deform();
+  virtual void MapPoint(double x, double y, double& outX, double& outY);
+  virtual void MapMeshVertices();
+  virtual const char* GetDeformatorName();
+  virtual void SelectControlPoint(double x, double y);
+  virtual void MoveSelectedControlPoint(double x, double y);
+  virtual void MoveAllControlPoints(std::vector<double>& ctrlpnts);
+  virtual void Draw(VezEvadezWindow* window);
+  virtual void DrawControlPoints(VezEvadezWindow* window);
+  virtual void InitializeCtrlPntState(std::vector<double>& origVals, std::vector<double>& newVals);
+  virtual void PrintCtrlPntState();
+  virtual void DeformUsingHistory();
+  virtual bool IsTransparent(double r, double g, double b);
+  virtual bool IsTransparent(int x, int y);
+  virtual void DrawControlPoints(VezEvadezWindow* window, std::vector<double>& points, double r,
+                                 double g, double b);
+  virtual void DrawAsTexture();
+  virtual void LoadIntoTexture();
+
+  void SwitchPixelBasedDeformation();
+  // Lays a resX x resY regular mesh over [xmin,xmax] x [ymin,ymax] of the
+  // unit square; the whole image is stretched over it.
+  void SwitchMeshBasedDeformation(int resX, int resY, bool drawMesh, bool whiteToTransparent,
+                                  RNRgb transparentColor, double threshold, double xmin,
+                                  double xmax, double ymin, double ymax);
+
+  ZuString m_Name;
+  DeformationType m_DeformationType;
+  bool m_DrawMesh;
+  bool m_WhiteToTransparent;
+  bool m_SnapToNonWhite;
+  std::vector<ImgFace> m_Faces;
+  std::vector<ImgVertex> m_Vertices;
+  double m_SelectRadius;
+  int m_SelectedCtrlPnt;
+  std::vector<double> m_ControlPointsOrigPos;
+  std::vector<double> m_ControlPointsNewPos;
+  R2Image* m_pImage;
+  R2Image m_Image;
+  int m_TextureID;
+  bool m_ReloadTexture;
+  bool m_NeedsDeform;
+  ZuStringList m_History;
+  RNRgb m_TransparentColor;
+  double m_TransparencyThreshold;
+
+  static int s_GlobalTextureID;
+};
+
+#endif
