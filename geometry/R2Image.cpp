@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "RNError.h"
 #include "ZuAssert.h"
@@ -62,6 +63,27 @@ R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* da
 R2Image::R2Image(const R2Image& image) : R2Image() {
   if (Allocate(image.width, image.height, image.ncomponents) && pixels && image.pixels)
     std::memcpy(pixels.get(), image.pixels.get(), static_cast<size_t>(height) * rowsize);
+}
+
+R2Image::R2Image(R2Image&& image) noexcept
+    : width(image.width),
+      height(image.height),
+      ncomponents(image.ncomponents),
+      rowsize(image.rowsize),
+      pixels(std::move(image.pixels)) {
+  image.Clear();
+}
+
+R2Image& R2Image::operator=(R2Image&& image) noexcept {
+  if (this != &image) {
+    width = image.width;
+    height = image.height;
+    ncomponents = image.ncomponents;
+    rowsize = image.rowsize;
+    pixels = std::move(image.pixels);
+    image.Clear();
+  }
+  return *this;
 }
 
 R2Image::R2Image(const char* filename) : R2Image() { Read(filename); }

@@ -22,14 +22,14 @@ class R2Image {
   // data must hold height x rowsize bytes in this image's row layout.
   R2Image(int width, int height, int ncomponents, const unsigned char* data);
   R2Image(const R2Image& image);  // copies the pixels
-  R2Image(R2Image&& image) noexcept = default;
+  R2Image(R2Image&& image) noexcept;  // leaves image empty
   // Reads the file; a failure leaves the image empty (see the messages).
   explicit R2Image(const char* filename);
   ~R2Image() = default;
 
   // Shares the other image's pixel buffer.
   R2Image& operator=(const R2Image& image) = default;
-  R2Image& operator=(R2Image&& image) noexcept = default;
+  R2Image& operator=(R2Image&& image) noexcept;  // leaves image empty
 
   int Width() const { return width; }
   int Height() const { return height; }

@@ -53,8 +53,8 @@ long long BytesLeft(FILE* file) {
   long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
   long end = std::ftell(file);
-  if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
-  return end - here;
+  if (std::fseek(file, here, SEEK_SET) != 0) return -1;
+  return end > here ? end - here : 0;
 }
 
 // The file holds fewer than the bytes a header promises.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing::HasSubstr;
@@ -102,6 +103,23 @@ TEST(R2Image, AssignmentSharesPixelsSafely) {
   chain = header;
   header = R2Image();
   EXPECT_EQ(chain.Pixels()[4], 99);
+}
+
+TEST(R2Image, MovingLeavesTheSourceEmpty) {
+  R2Image source = PatternImage(3, 2, 4);
+  const unsigned char* buffer = source.Pixels();
+  R2Image moved(std::move(source));
+  EXPECT_EQ(moved.Pixels(), buffer);
+  EXPECT_EQ(moved.Width(), 3);
+  EXPECT_TRUE(source.IsEmpty());
+  EXPECT_EQ(source.Width(), 0);
+  EXPECT_EQ(source.RowSize(), 0);
+  R2Image target(1, 1, 1);
+  target = std::move(moved);
+  EXPECT_EQ(target.Pixels(), buffer);
+  EXPECT_EQ(target.NComponents(), 4);
+  EXPECT_TRUE(moved.IsEmpty());
+  EXPECT_EQ(moved.Height(), 0);
 }
 
 TEST(R2Image, PixelRGBReadsGreyOrColourAndIgnoresAlpha) {
