@@ -1,5 +1,6 @@
 #include "DeformMLS.h"
 
+#include "DeformReference.h"
 #include "DeformTestMesh.h"
 
 #include <gmock/gmock.h>
@@ -17,55 +18,8 @@ using deformtest::MakeMesh;
 using deformtest::RandomGridPoints;
 using deformtest::TestImage;
 
-struct Vec2 {
-  double x, y;
-};
-
-// Moving least squares as Schaefer, McPhail and Warren (2006) write it, in
-// 2 x 2 real matrices, with weights 1 / (|v - p_j| + 1e-6)^2:
-//   A_j = w_j [p^_j; -p^_j_perp] [v - p*; -(v - p*)_perp]^T, (x, y)_perp = (-y, x),
-//   similarity: f(v) = sum_j q^_j A_j / mu_s + q*, mu_s = sum_j w_j |p^_j|^2,
-//   rigid:      f(v) = |v - p*| fr / |fr| + q*,  fr = sum_j q^_j A_j.
-Vec2 SchaeferMLS(const std::vector<double>& p, const std::vector<double>& q, Vec2 v, bool rigid) {
-  const int n = static_cast<int>(p.size() / 2);
-  std::vector<double> w(n);
-  double wSum = 0;
-  Vec2 pStar = {0, 0}, qStar = {0, 0};
-  for (int j = 0; j < n; ++j) {
-    const double d = std::hypot(v.x - p[2 * j], v.y - p[2 * j + 1]) + 1e-6;
-    w[j] = 1 / (d * d);
-    wSum += w[j];
-    pStar.x += w[j] * p[2 * j];
-    pStar.y += w[j] * p[2 * j + 1];
-    qStar.x += w[j] * q[2 * j];
-    qStar.y += w[j] * q[2 * j + 1];
-  }
-  pStar = {pStar.x / wSum, pStar.y / wSum};
-  qStar = {qStar.x / wSum, qStar.y / wSum};
-  const Vec2 arm = {v.x - pStar.x, v.y - pStar.y};
-  double muS = 0;
-  Vec2 f = {0, 0};
-  for (int j = 0; j < n; ++j) {
-    const Vec2 ph = {p[2 * j] - pStar.x, p[2 * j + 1] - pStar.y};
-    const Vec2 qh = {q[2 * j] - qStar.x, q[2 * j + 1] - qStar.y};
-    muS += w[j] * (ph.x * ph.x + ph.y * ph.y);
-    // Rows of the left factor: p^ and -p^_perp = (p^.y, -p^.x);
-    // columns of the right factor: arm and -arm_perp = (arm.y, -arm.x).
-    const double L[2][2] = {{ph.x, ph.y}, {ph.y, -ph.x}};
-    const double R[2][2] = {{arm.x, arm.y}, {arm.y, -arm.x}};
-    double A[2][2];
-    for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 2; ++c) A[r][c] = w[j] * (L[r][0] * R[0][c] + L[r][1] * R[1][c]);
-    }
-    f.x += qh.x * A[0][0] + qh.y * A[1][0];
-    f.y += qh.x * A[0][1] + qh.y * A[1][1];
-  }
-  if (rigid) {
-    const double scale = std::hypot(arm.x, arm.y) / std::hypot(f.x, f.y);
-    return {f.x * scale + qStar.x, f.y * scale + qStar.y};
-  }
-  return {f.x / muS + qStar.x, f.y / muS + qStar.y};
-}
+using deformreference::SchaeferMLS;
+using deformreference::Vec2;
 
 struct TypeCase {
   DeformMLS::MLSErrorType type;

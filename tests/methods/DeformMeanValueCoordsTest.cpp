@@ -1,5 +1,6 @@
 #include "DeformMeanValueCoords.h"
 
+#include "DeformReference.h"
 #include "DeformTestMesh.h"
 
 #include <gmock/gmock.h>
@@ -17,27 +18,7 @@ using deformtest::TestImage;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 
-// Floater's mean value coordinates written out as published:
-// w_i = (tan(alpha_(i-1) / 2) + tan(alpha_i / 2)) / |v_i - x|, with alpha_i the
-// signed angle at x of the triangle (x, v_i, v_(i+1)), then normalised.
-std::vector<double> FloaterCoordinates(const std::vector<double>& polygon, double x, double y) {
-  const int n = static_cast<int>(polygon.size() / 2);
-  std::vector<double> alpha(n), weights(n);
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    const double ax = polygon[2 * i] - x, ay = polygon[2 * i + 1] - y;
-    const double bx = polygon[2 * j] - x, by = polygon[2 * j + 1] - y;
-    alpha[i] = std::atan2(ax * by - ay * bx, ax * bx + ay * by);
-  }
-  double sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const double r = std::hypot(polygon[2 * i] - x, polygon[2 * i + 1] - y);
-    weights[i] = (std::tan(alpha[(i + n - 1) % n] / 2) + std::tan(alpha[i] / 2)) / r;
-    sum += weights[i];
-  }
-  for (double& w : weights) w /= sum;
-  return weights;
-}
+using deformreference::FloaterCoordinates;
 
 TEST(DeformMeanValueCoords, MatchesFloatersFormulaOnRandomPolygons) {
   std::mt19937 rng(2003);

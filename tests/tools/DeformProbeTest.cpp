@@ -1,0 +1,146 @@
+// Runs the deform_probe tool on parameter and animation files made here and
+// compares every printed vertex with the deformation computed independently.
+#include "DeformReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using deformreference::FloaterMap;
+using deformreference::SchaeferMLS;
+using deformreference::Vec2;
+
+struct Frame {
+  std::vector<Vec2> vertices;
+};
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "deform_probe_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Output of the tool, parsed into frames; exit status in `status`.
+std::vector<Frame> RunProbe(const std::string& params, const std::string& module,
+                            const std::vector<std::vector<double>>& lines, int& status) {
+  const std::string paramPath = TempPath(module + ".params");
+  const std::string animPath = TempPath(module + ".anim");
+  std::ofstream(paramPath) << params;
+  {
+    std::ofstream anim(animPath);
+    anim.precision(17);
+    for (const std::vector<double>& line : lines) {
+      for (double v : line) anim << v << " ";
+      anim << "\n";
+    }
+  }
+  const std::string command =
+      std::string(DEFORM_PROBE) + " " + paramPath + " " + module + " " + animPath + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<Frame> frames;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) {
+    int number, count;
+    if (std::sscanf(buffer, "frame %d %d", &number, &count) == 2) {
+      frames.emplace_back();
+      continue;
+    }
+    Vec2 v;
+    if (!frames.empty() && std::sscanf(buffer, "%lf %lf", &v.x, &v.y) == 2) {
+      frames.back().vertices.push_back(v);
+    }
+  }
+  status = pipe ? pclose(pipe) : -1;
+  std::remove(paramPath.c_str());
+  std::remove(animPath.c_str());
+  return frames;
+}
+
+const char* kParams = R"(General:
+	Deformators	[Similarity Rigid MeanValue Null]
+	DeformSetting	Mesh
+Similarity:
+	Type	DeformMLS
+	MLSType	MLS_FIT_SIMILARITY
+Rigid:
+	Type	DeformMLS
+	MLSType	MLS_RIGID
+MeanValue:
+	Type	DeformMeanValueCoords
+Null:
+	Type	NullDeformator
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[10 8]
+	DefaultRect	[0 1 0 1]
+)";
+
+// Rest positions of the 10 x 8 mesh over the unit square, in vertex order.
+std::vector<Vec2> RestMesh() {
+  std::vector<Vec2> rest;
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 8; ++j) rest.push_back({i / 10.0, j / 8.0});
+  }
+  return rest;
+}
+
+struct ProbeCase {
+  const char* module;
+  std::function<Vec2(const std::vector<double>&, const std::vector<double>&, Vec2)> expected;
+};
+
+TEST(DeformProbe, EveryFrameMatchesTheIndependentDeformation) {
+  // A convex polygon of mesh vertices, then three animation steps.
+  const std::vector<double> rest = {0.2, 0.25, 0.7, 0.125, 0.9, 0.5, 0.6, 0.875, 0.1, 0.625};
+  std::vector<std::vector<double>> lines = {rest};
+  for (int step = 1; step <= 3; ++step) {
+    std::vector<double> targets = rest;
+    for (size_t k = 0; k < targets.size(); ++k) targets[k] += 0.02 * step * std::sin(3.0 * k + step);
+    lines.push_back(targets);
+  }
+  lines.insert(lines.begin() + 2, std::vector<double>{0.5});  // too short: skipped
+
+  const ProbeCase cases[] = {
+      {"Similarity", [](auto& p, auto& q, Vec2 v) { return SchaeferMLS(p, q, v, false); }},
+      {"Rigid", [](auto& p, auto& q, Vec2 v) { return SchaeferMLS(p, q, v, true); }},
+      {"MeanValue", [](auto& p, auto& q, Vec2 v) { return FloaterMap(p, q, v); }},
+      {"Null", [](auto&, auto&, Vec2 v) { return v; }},
+  };
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(c.module);
+    int status = 0;
+    const std::vector<Frame> frames = RunProbe(kParams, c.module, lines, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<Vec2> mesh = RestMesh();
+    const std::vector<std::vector<double>> targetLines = {lines[1], lines[3], lines[4]};
+    for (size_t f = 0; f < frames.size(); ++f) {
+      ASSERT_EQ(frames[f].vertices.size(), mesh.size());
+      double worst = 0;
+      for (size_t i = 0; i < mesh.size(); ++i) {
+        const Vec2 e = c.expected(rest, targetLines[f], mesh[i]);
+        worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - e.x, frames[f].vertices[i].y - e.y));
+      }
+      EXPECT_LT(worst, 1e-9) << "frame " << f;
+    }
+  }
+}
+
+TEST(DeformProbe, ReportsAModuleWithoutDeformer) {
+  int status = 0;
+  const std::vector<Frame> frames =
+      RunProbe(std::string(kParams) + "Unknown:\n\tType\tNoSuchMethod\n", "Unknown",
+               {{0.5, 0.5}, {0.5, 0.5}}, status);
+  EXPECT_TRUE(frames.empty());
+  EXPECT_NE(status, 0);
+}
+
+}  // namespace
