@@ -23,7 +23,7 @@
 // the image stays as it is.
 class DeformMLS : public VezEvadezator {
  public:
-  enum MLSErrorType { MLS_FIT_SIMILARITY = 0, MLS_RIGID = 1 };
+  enum MLSErrorType : int { MLS_FIT_SIMILARITY = 0, MLS_RIGID = 1 };
 
   DeformMLS(R2Image& image, const ZuString& name, MLSErrorType type);
   ~DeformMLS() override;
