@@ -39,11 +39,9 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
   restCoincide = N < 2 || AllEqual(rest, N);
   const size_t size = restCoincide ? 0 : static_cast<size_t>(V) * N;
   similarity.resize(type == MLS_FIT_SIMILARITY ? size : 0);
-  rotation.resize(type == MLS_RIGID ? size : 0);
-  centroid.resize(type == MLS_RIGID ? size : 0);
+  rigid.resize(type == MLS_RIGID ? 2 * size : 0);
   arm.resize(type == MLS_RIGID && !restCoincide ? V : 0);
-  directions.resize(arm.size());
-  centroids.resize(arm.size());
+  fits.resize(2 * arm.size());
   weights.resize(N);
   if (restCoincide) return;
 
@@ -74,8 +72,8 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
       const LinAlgComplex centred = rest[j] - restCentroid;
       mu += weights[j] * (centred.re * centred.re + centred.im * centred.im);
     }
-    LinAlgComplex* row = (type == MLS_RIGID ? rotation.data() : similarity.data()) +
-                         static_cast<size_t>(i) * N;
+    LinAlgComplex* row = type == MLS_RIGID ? rigid.data() + 2 * static_cast<size_t>(i) * N
+                                           : similarity.data() + static_cast<size_t>(i) * N;
     LinAlgComplex shift(0.0, 0.0);  // sum_j of the x factors: 0 up to rounding
     for (int j = 0; j < N; ++j) {
       const LinAlgComplex centred = rest[j] - restCentroid;
@@ -87,7 +85,7 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
       const double centroidFactor = weights[j] / s;
       row[j] = row[j] - shift * centroidFactor;  // x = sum_j row_j q_j
       if (type == MLS_RIGID) {
-        centroid[static_cast<size_t>(i) * N + j] = centroidFactor;
+        row[N + j] = LinAlgComplex(centroidFactor, 0.0);
       } else {
         row[j] = vertexArm * row[j] + LinAlgComplex(centroidFactor, 0.0);
       }
@@ -116,21 +114,18 @@ void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, MLSErrorType ty
                 mapped, 1);
     return;
   }
-  cblas_zgemv(CblasRowMajor, CblasNoTrans, V, N, &one, rotation.data(), N, targets, 1, &zero,
-              directions.data(), 1);
-  // Real (V x N) factors times the targets, x and y apart (a two-column
-  // matrix product would spend its time packing the factors).
-  for (int axis = 0; axis < 2; ++axis) {
-    cblas_dgemv(CblasRowMajor, CblasNoTrans, V, N, 1.0, centroid.data(), N,
-                reinterpret_cast<const double*>(targets) + axis, 2, 0.0,
-                reinterpret_cast<double*>(centroids.data()) + axis, 2);
-  }
+  // One product gives every vertex its direction and its target centroid.
+  cblas_zgemv(CblasRowMajor, CblasNoTrans, 2 * V, N, &one, rigid.data(), N, targets, 1, &zero,
+              fits.data(), 1);
+  const LinAlgComplex* fit = fits.data();
+  const LinAlgComplex* arms = arm.data();
   for (int i = 0; i < V; ++i) {
-    const double length = directions[i].Power();
+    const LinAlgComplex direction = fit[2 * i], centroid = fit[2 * i + 1];
+    const double length = std::sqrt(direction.re * direction.re + direction.im * direction.im);
     // A vertex whose targets give no direction keeps its orientation.
-    const LinAlgComplex rotation = length > 0 && std::isfinite(length) ? directions[i] / length
-                                                                        : LinAlgComplex(1.0, 0.0);
-    mapped[i] = arm[i] * rotation + centroids[i];
+    LinAlgComplex rotation(1.0, 0.0);
+    if (length > 0 && std::isfinite(length)) rotation = direction * (1.0 / length);
+    mapped[i] = arms[i] * rotation + centroid;
   }
 }
 

@@ -58,14 +58,13 @@ class DeformMLS : public VezEvadezator {
     std::vector<LinAlgComplex> vertices;
     // Similarity: mapped vertex = similarity * targets.
     std::vector<LinAlgComplex> similarity;
-    // Rigid: rotation direction = rotation * targets, target centroid =
-    // centroid * targets, mapped vertex = arm * direction / |direction| + centroid.
-    std::vector<LinAlgComplex> rotation;
-    std::vector<double> centroid;
+    // Rigid: rows 2i and 2i+1 give, times the targets, the rotation direction
+    // and the target centroid of vertex i; mapped vertex = arm * direction /
+    // |direction| + centroid.
+    std::vector<LinAlgComplex> rigid;
     std::vector<LinAlgComplex> arm;
-    // Scratch of one evaluation.
-    std::vector<LinAlgComplex> directions;
-    std::vector<LinAlgComplex> centroids;
+    // Scratch of one evaluation: direction and centroid of every vertex.
+    std::vector<LinAlgComplex> fits;
     std::vector<double> weights;
 
     void Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V, MLSErrorType type);
