@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,16 +19,33 @@ using testing::HasSubstr;
 
 namespace {
 
-// A file in the test's temporary directory, named after the running test so
-// that tests running side by side never share one.
+std::vector<std::string>& TempFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// A file in the test's temporary directory, named after the running test and
+// the process, so that tests running side by side (also from other checkouts)
+// never share one.
 std::string TempPath(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string path =
-      testing::TempDir() + "r2image_" + test->test_suite_name() + "_" + test->name() + "_" + name;
+  std::string path = testing::TempDir() + "r2image_" + std::to_string(getpid()) + "_" +
+                     test->test_suite_name() + "_" + test->name() + "_" + name;
   for (size_t i = testing::TempDir().size(); i < path.size(); ++i)
     if (path[i] == '/') path[i] = '_';
+  TempFiles().push_back(path);
   return path;
 }
+
+// Removes the files the tests made when the test program ends.
+class RemoveTempFiles : public testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& path : TempFiles()) std::remove(path.c_str());
+  }
+};
+testing::Environment* const removeTempFiles =
+    testing::AddGlobalTestEnvironment(new RemoveTempFiles);
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
