@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "RNError.h"
 #include "ZuAssert.h"
@@ -25,11 +26,16 @@ unsigned char LowByte(double value) {
 
 GLenum PixelFormat(int ncomponents) {
   switch (ncomponents) {
-    case 1: return GL_LUMINANCE;
-    case 2: return GL_LUMINANCE_ALPHA;
-    case 3: return GL_RGB;
-    case 4: return GL_RGBA;
-    default: return 0;
+    case 1:
+      return GL_LUMINANCE;
+    case 2:
+      return GL_LUMINANCE_ALPHA;
+    case 3:
+      return GL_RGB;
+    case 4:
+      return GL_RGBA;
+    default:
+      return 0;
   }
 }
 
@@ -53,8 +59,7 @@ R2Image::R2Image(int width, int height, int ncomponents) : R2Image() {
   Allocate(width, height, ncomponents);
 }
 
-R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* data)
-    : R2Image() {
+R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* data) : R2Image() {
   if (Allocate(width, height, ncomponents) && pixels)
     std::memcpy(pixels.get(), data, static_cast<size_t>(height) * rowsize);
 }
@@ -62,6 +67,27 @@ R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* da
 R2Image::R2Image(const R2Image& image) : R2Image() {
   if (Allocate(image.width, image.height, image.ncomponents) && pixels && image.pixels)
     std::memcpy(pixels.get(), image.pixels.get(), static_cast<size_t>(height) * rowsize);
+}
+
+R2Image::R2Image(R2Image&& image) noexcept
+    : width(image.width),
+      height(image.height),
+      ncomponents(image.ncomponents),
+      rowsize(image.rowsize),
+      pixels(std::move(image.pixels)) {
+  image.Clear();
+}
+
+R2Image& R2Image::operator=(R2Image&& image) noexcept {
+  if (this != &image) {
+    width = image.width;
+    height = image.height;
+    ncomponents = image.ncomponents;
+    rowsize = image.rowsize;
+    pixels = std::move(image.pixels);
+    image.Clear();
+  }
+  return *this;
 }
 
 R2Image::R2Image(const char* filename) : R2Image() { Read(filename); }
@@ -101,8 +127,10 @@ RNRgb R2Image::PixelRGB(int x, int y) const {
       return RNRgb(grey, grey, grey);
     }
     case 3:
-    case 4: return RNRgb(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
-    default: return RNRgb(0.0, 0.0, 0.0);
+    case 4:
+      return RNRgb(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+    default:
+      return RNRgb(0.0, 0.0, 0.0);
   }
 }
 
@@ -121,7 +149,8 @@ void R2Image::SetPixelRGB(int x, int y, const RNRgb& rgb) {
       p[2] = LowByte(rgb.b * 255.0);
       if (ncomponents == 4) p[3] = 255;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -35,6 +35,8 @@ int R3Box::NDimensions() const {
   return (maxpt.x > minpt.x) + (maxpt.y > minpt.y) + (maxpt.z > minpt.z);
 }
 
+int R3Box::NDimensionsAlongAxis(int dim) const { return (maxpt[dim] > minpt[dim]) ? 1 : 0; }
+
 int R3Box::NDimensionsAlongSide(int, int dim) const {
   const int a = (dim + 1) % 3, b = (dim + 2) % 3;
   return (maxpt[a] > minpt[a]) + (maxpt[b] > minpt[b]);

@@ -22,6 +22,8 @@ class R3Box : public R3Solid {
   bool IsFinite() const;
   // -1 when empty, else the number of axes along which max > min.
   int NDimensions() const;
+  // 1 when the box extends along dim (max > min), else 0, as NDimensions counts.
+  int NDimensionsAlongAxis(int dim) const;
   // Axes other than dim, (dim+1) mod 3 and (dim+2) mod 3, with max > min; dir is unused.
   int NDimensionsAlongSide(int dir, int dim) const;
   int LongestAxis() const;

@@ -1,12 +1,13 @@
-#include "R2Image.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "R2Image.h"
 
 using testing::HasSubstr;
 
@@ -22,8 +23,8 @@ R2Image PatternImage(int width, int height, int ncomponents, int seed = 0) {
 }
 
 bool SameBytes(const R2Image& a, const R2Image& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() ||
-      a.NComponents() != b.NComponents() || a.RowSize() != b.RowSize())
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.NComponents() != b.NComponents() ||
+      a.RowSize() != b.RowSize())
     return false;
   for (int i = 0; i < a.Height() * a.RowSize(); ++i)
     if (a.Pixels()[i] != b.Pixels()[i]) return false;
@@ -104,6 +105,23 @@ TEST(R2Image, AssignmentSharesPixelsSafely) {
   EXPECT_EQ(chain.Pixels()[4], 99);
 }
 
+TEST(R2Image, MovingLeavesTheSourceEmpty) {
+  R2Image source = PatternImage(3, 2, 4);
+  const unsigned char* buffer = source.Pixels();
+  R2Image moved(std::move(source));
+  EXPECT_EQ(moved.Pixels(), buffer);
+  EXPECT_EQ(moved.Width(), 3);
+  EXPECT_TRUE(source.IsEmpty());
+  EXPECT_EQ(source.Width(), 0);
+  EXPECT_EQ(source.RowSize(), 0);
+  R2Image target(1, 1, 1);
+  target = std::move(moved);
+  EXPECT_EQ(target.Pixels(), buffer);
+  EXPECT_EQ(target.NComponents(), 4);
+  EXPECT_TRUE(moved.IsEmpty());
+  EXPECT_EQ(moved.Height(), 0);
+}
+
 TEST(R2Image, PixelRGBReadsGreyOrColourAndIgnoresAlpha) {
   R2Image grey(2, 2, 1), greyAlpha(2, 2, 2), rgb(2, 2, 3), rgba(2, 2, 4), none(2, 2, 0);
   grey.Pixel(1, 1)[0] = 51;
@@ -129,7 +147,9 @@ TEST(R2Image, SetPixelRGBTruncatesEachComponent) {
       // The weighted grey sum of white is 0.9999999999999999: truncated to 254.
       {1, RNwhite_rgb, {254}},
       {2, RNwhite_rgb, {254, 255}},
-      {1, RNRgb(0.2, 0.4, 0.6), {static_cast<int>(((0.3 * 0.2 + 0.59 * 0.4) + 0.11 * 0.6) * 255.0)}},
+      {1,
+       RNRgb(0.2, 0.4, 0.6),
+       {static_cast<int>(((0.3 * 0.2 + 0.59 * 0.4) + 0.11 * 0.6) * 255.0)}},
       {3, RNwhite_rgb, {255, 255, 255}},
       {3, RNRgb(0.5, 0.5, 0.5), {127, 127, 127}},
       {4, RNRgb(1.0, 0.0, 0.5), {255, 0, 127, 255}},

@@ -145,6 +145,11 @@ TEST(R3Box, DimensionsAndAxes) {
     const Case& c = cases[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(c.box.NDimensions(), c.dimensions);
+    if (c.dimensions >= 0) {
+      EXPECT_EQ(c.box.NDimensionsAlongAxis(0) + c.box.NDimensionsAlongAxis(1) +
+                    c.box.NDimensionsAlongAxis(2),
+                c.dimensions);
+    }
     EXPECT_EQ(c.box.IsPoint(), c.point);
     EXPECT_EQ(c.box.IsLinear(), c.linear);
     EXPECT_EQ(c.box.IsPlanar(), c.planar);
@@ -154,6 +159,8 @@ TEST(R3Box, DimensionsAndAxes) {
     EXPECT_TRUE(c.box.IsSolid());
   }
   const R3Box flat(0, 0, 0, 1, 1, 0);
+  // An inverted axis does not count as an extent.
+  EXPECT_EQ(R3Box(0, 0, 1, 1, 1, 0).NDimensionsAlongAxis(2), 0);
   EXPECT_EQ(flat.NDimensionsAlongSide(0, 2), 2);
   EXPECT_EQ(flat.NDimensionsAlongSide(1, 0), 1);
   EXPECT_EQ(flat.NDimensionsAlongSide(7, 1), 1);

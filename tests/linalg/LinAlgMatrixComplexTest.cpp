@@ -214,6 +214,19 @@ TEST(LinAlgMatrixComplex, ProductsIntoAnOperand) {
   EXPECT_LE(MaxDifference(v, expected), tolerance);
 }
 
+TEST(LinAlgMatrixComplex, EmptyOperandsNeedNoLibraryCall) {
+  LinAlgMatrixComplex tall(3, 0), wide(0, 2), none(0, 0);
+  LinAlgMatrixComplex result(3, 2);
+  result(1, 1) = LinAlgComplex(5, 5);
+  tall.Multiply(wide, result);  // inner dimension 0: the zero matrix
+  EXPECT_EQ(result.GetMax(), 0.0);
+  LinAlgMatrixComplex emptyResult(0, 2);
+  wide.Multiply(LinAlgMatrixComplex(2, 2), emptyResult);
+  none.Inverse();
+  none.MultiplyByReal(2.0);
+  none.AddMatrix(none);
+}
+
 TEST(LinAlgMatrixComplex, InverseOfAMoebiusSwap) {
   LinAlgMatrixComplex a = FromRows({{0.0, I}, {1.0, 0.0}});
   a.Inverse();

@@ -1,0 +1,86 @@
+// Cost of one drag step of each deformation method: one Deform plus
+// MapMeshVertices, as the window runs them for a motion event and the redraw
+// that follows. The targets alternate between two sets so that every step
+// really recomputes the mesh.
+#include "DeformMLS.h"
+#include "DeformMeanValueCoords.h"
+#include "R2Image.h"
+#include "RNRgb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID };
+
+std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
+  switch (method) {
+    case MEAN_VALUE: return std::make_unique<DeformMeanValueCoords>(image, "MVC");
+    case MLS_SIMILARITY:
+      return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+    case MLS_RIGID: return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_RIGID);
+  }
+  return nullptr;
+}
+
+// Control points on a circle (a simple polygon, which mean value coordinates
+// need), and two sets of targets around them.
+void DragStep(benchmark::State& state, Method method) {
+  const int resolution = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  static R2Image image(8, 8, 3);
+  std::unique_ptr<VezEvadezator> deformer = MakeDeformer(method, image);
+
+  std::ostringstream quiet;
+  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                       0.0, 1.0, 0.0, 1.0);
+  std::vector<double> rest, targets[2];
+  std::mt19937 rng(points);
+  std::uniform_real_distribution<double> offset(-0.05, 0.05);
+  for (int k = 0; k < points; ++k) {
+    const double angle = 2 * M_PI * k / points;
+    rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
+    rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
+  }
+  for (std::vector<double>& set : targets) {
+    for (double v : rest) set.push_back(v + offset(rng));
+  }
+  deformer->InitializeCtrlPntState(rest, targets[0]);
+  std::cout.rdbuf(console);
+
+  int step = 0;
+  for (auto _ : state) {
+    deformer->MoveAllControlPoints(targets[++step % 2]);
+    deformer->m_NeedsDeform = true;  // as a redraw sets it
+    deformer->MapMeshVertices();
+    benchmark::DoNotOptimize(deformer->m_Vertices.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
+}
+
+void MeshSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {100, 200}) {
+    for (int points : {8, 16, 64}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
+}
+
+void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); }
+void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
+void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+
+BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "DeformMeanValueCoords.h"
+
+#include "ZuAssert.h"
+
+#include <cblas.h>
+
+#include <cmath>
+
+DeformMeanValueCoords::DeformMeanValueCoords(R2Image& image, const ZuString& name)
+    : VezEvadezator(image, name), m_CoordsVertexCount(0), m_CoordsValid(false) {}
+
+DeformMeanValueCoords::~DeformMeanValueCoords() = default;
+
+bool DeformMeanValueCoords::CalcMVC(std::vector<double>& ctrlPnts, double x, double y,
+                                    std::vector<double>& MVC) {
+  const int N = static_cast<int>(ctrlPnts.size() / 2);
+  MVC.clear();
+  if (N < 1) return false;
+
+  // Distances first; a point on a control point takes that point's value
+  // (the lowest index wins among equal points).
+  MVC.resize(N);
+  for (int k = 0; k < N; ++k) {
+    const double dx = ctrlPnts[2 * k] - x, dy = ctrlPnts[2 * k + 1] - y;
+    MVC[k] = std::sqrt(dx * dx + dy * dy);
+    if (MVC[k] == 0) {
+      MVC.assign(N, 0.0);
+      MVC[k] = 1.0;
+      return true;
+    }
+  }
+
+  auto angle = [&](int k) {
+    const double r = MVC[k];
+    return std::atan2((ctrlPnts[2 * k + 1] - y) / r, (ctrlPnts[2 * k] - x) / r);
+  };
+  // t_k = tan(half the signed angle at (x, y) from p_k to p_(k+1)); the angles
+  // are not wrapped, the half-angle tangent has period 2 pi. Each w_k needs
+  // t_(k-1) and t_k, so the loop carries the previous tangent.
+  const double firstAngle = angle(0);
+  double previousTangent = std::tan(0.5 * (firstAngle - angle(N - 1)));
+  double currentAngle = firstAngle;
+  double sum = 0.0;
+  for (int k = 0; k < N; ++k) {
+    const double nextAngle = k + 1 < N ? angle(k + 1) : firstAngle;
+    const double tangent = std::tan(0.5 * (nextAngle - currentAngle));
+    MVC[k] = (previousTangent + tangent) / MVC[k];
+    sum += MVC[k];
+    previousTangent = tangent;
+    currentAngle = nextAngle;
+  }
+  bool usable = sum != 0 && std::isfinite(sum);
+  for (int k = 0; k < N; ++k) {
+    MVC[k] /= sum;
+    usable = usable && std::isfinite(MVC[k]);
+  }
+  return usable;
+}
+
+void DeformMeanValueCoords::Interpolate(std::vector<double>& ctrlPnts, std::vector<double>& MVC,
+                                        double& x, double& y) {
+  ZU_ASSERT(MVC.size()==ctrlPnts.size()/2);
+  ZU_ASSERT(ctrlPnts.size()%2==0);
+  x = 0.0;
+  y = 0.0;
+  for (size_t k = 0; k < MVC.size(); ++k) {
+    x += MVC[k] * ctrlPnts[2 * k];
+    y += MVC[k] * ctrlPnts[2 * k + 1];
+  }
+}
+
+void DeformMeanValueCoords::MapPoint(double x, double y, double& outX, double& outY) {
+  outX = x;
+  outY = y;
+  if (m_ControlPointsOrigPos.size() < 6) return;
+  if (!CalcMVC(m_ControlPointsOrigPos, x, y, m_PointCoords)) return;
+  Interpolate(m_ControlPointsNewPos, m_PointCoords, outX, outY);
+}
+
+void DeformMeanValueCoords::PrepareDeformator() { m_CoordsValid = false; }
+
+void DeformMeanValueCoords::UpdateVertexCoordinates() {
+  const int V = static_cast<int>(m_Vertices.size());
+  const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
+  m_VertexCoords.assign(static_cast<size_t>(V) * N, 0.0);
+  m_VertexStays.assign(V, 1);
+  if (N >= 3) {
+    for (int i = 0; i < V; ++i) {
+      if (!CalcMVC(m_ControlPointsOrigPos, m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY,
+                   m_PointCoords)) {
+        continue;
+      }
+      m_VertexStays[i] = 0;
+      std::copy(m_PointCoords.begin(), m_PointCoords.end(),
+                m_VertexCoords.begin() + static_cast<size_t>(i) * N);
+    }
+  }
+  m_CoordsRestPoints = m_ControlPointsOrigPos;
+  m_CoordsVertexCount = V;
+  m_CoordsValid = true;
+}
+
+void DeformMeanValueCoords::MapMeshVertices() {
+  // Rest positions change only through added, cleared or baked control
+  // points, which all run PrepareDeformator; the comparison guards writers
+  // that bypass it.
+  if (!m_CoordsValid || m_CoordsVertexCount != static_cast<int>(m_Vertices.size()) ||
+      m_CoordsRestPoints != m_ControlPointsOrigPos) {
+    UpdateVertexCoordinates();
+  }
+  const int V = m_CoordsVertexCount;
+  const int N = static_cast<int>(m_CoordsRestPoints.size() / 2);
+  ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
+
+  m_MappedPositions.resize(2 * static_cast<size_t>(V));
+  if (N >= 3 && V > 0) {
+    // Row-major (V x N) coordinates times the interleaved targets, x and y
+    // apart. Two matrix-vector products beat one two-column matrix product,
+    // which spends its time packing the coordinates.
+    for (int axis = 0; axis < 2; ++axis) {
+      cblas_dgemv(CblasRowMajor, CblasNoTrans, V, N, 1.0, m_VertexCoords.data(), N,
+                  m_ControlPointsNewPos.data() + axis, 2, 0.0, m_MappedPositions.data() + axis, 2);
+    }
+  }
+  for (int i = 0; i < V; ++i) {
+    ImgVertex& vertex = m_Vertices[i];
+    if (m_VertexStays[i]) {
+      vertex.m_fX = vertex.m_fRestX;
+      vertex.m_fY = vertex.m_fRestY;
+    } else {
+      vertex.m_fX = m_MappedPositions[2 * i];
+      vertex.m_fY = m_MappedPositions[2 * i + 1];
+    }
+  }
+}

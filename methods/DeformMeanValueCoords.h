@@ -1,0 +1,55 @@
+#ifndef DEFORM_MEAN_VALUE_COORDS_H
+#define DEFORM_MEAN_VALUE_COORDS_H
+
+#include "VezEvadezator.h"
+
+#include <vector>
+
+// Mean value coordinates deformer: the rest control points, in insertion
+// order, form a closed polygon; a point is written as its mean value
+// coordinates with respect to that polygon and mapped to the same combination
+// of the moved control points.
+//
+// The coordinates of the mesh vertices depend only on rest positions, so they
+// are kept between drags and a drag costs one weights-by-targets product.
+class DeformMeanValueCoords : public VezEvadezator {
+ public:
+  DeformMeanValueCoords(R2Image& image, const ZuString& name);
+  ~DeformMeanValueCoords() override;
+
+  // Fills MVC with the N = ctrlPnts.size()/2 mean value coordinates of (x, y)
+  // with respect to the closed polygon of the points (an odd trailing value is
+  // ignored). A point on a control point gets 1 there and 0 elsewhere (the
+  // lowest index among equal points). Returns false when the coordinates are
+  // unusable: no point, or weights that sum to zero or are not finite (fewer
+  // than three points, or a self-intersecting order); MVC then holds whatever
+  // the formula gave.
+  static bool CalcMVC(std::vector<double>& ctrlPnts, double x, double y, std::vector<double>& MVC);
+
+  // (x, y) = sum of MVC[k] times point k of ctrlPnts.
+  static void Interpolate(std::vector<double>& ctrlPnts, std::vector<double>& MVC, double& x,
+                          double& y);
+
+  // With fewer than three control points, or where the coordinates are
+  // unusable, the point stays where it is.
+  void MapPoint(double x, double y, double& outX, double& outY) override;
+  void MapMeshVertices() override;
+  void PrepareDeformator() override;
+
+ private:
+  void UpdateVertexCoordinates();
+
+  // Mean value coordinates of every mesh vertex (row-major, vertices by
+  // control points) for the rest points in m_CoordsRestPoints.
+  std::vector<double> m_VertexCoords;
+  // Vertices whose coordinates are unusable; they stay at rest.
+  std::vector<char> m_VertexStays;
+  std::vector<double> m_CoordsRestPoints;
+  int m_CoordsVertexCount;
+  bool m_CoordsValid;
+  // Scratch of one mapping, kept to avoid allocating on every frame.
+  std::vector<double> m_MappedPositions;
+  std::vector<double> m_PointCoords;
+};
+
+#endif

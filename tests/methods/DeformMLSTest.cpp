@@ -1,0 +1,285 @@
+#include "DeformMLS.h"
+
+#include "DeformTestMesh.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using deformtest::AllFinite;
+using deformtest::Jitter;
+using deformtest::MakeMesh;
+using deformtest::RandomGridPoints;
+using deformtest::TestImage;
+
+struct Vec2 {
+  double x, y;
+};
+
+// Moving least squares as Schaefer, McPhail and Warren (2006) write it, in
+// 2 x 2 real matrices, with weights 1 / (|v - p_j| + 1e-6)^2:
+//   A_j = w_j [p^_j; -p^_j_perp] [v - p*; -(v - p*)_perp]^T, (x, y)_perp = (-y, x),
+//   similarity: f(v) = sum_j q^_j A_j / mu_s + q*, mu_s = sum_j w_j |p^_j|^2,
+//   rigid:      f(v) = |v - p*| fr / |fr| + q*,  fr = sum_j q^_j A_j.
+Vec2 SchaeferMLS(const std::vector<double>& p, const std::vector<double>& q, Vec2 v, bool rigid) {
+  const int n = static_cast<int>(p.size() / 2);
+  std::vector<double> w(n);
+  double wSum = 0;
+  Vec2 pStar = {0, 0}, qStar = {0, 0};
+  for (int j = 0; j < n; ++j) {
+    const double d = std::hypot(v.x - p[2 * j], v.y - p[2 * j + 1]) + 1e-6;
+    w[j] = 1 / (d * d);
+    wSum += w[j];
+    pStar.x += w[j] * p[2 * j];
+    pStar.y += w[j] * p[2 * j + 1];
+    qStar.x += w[j] * q[2 * j];
+    qStar.y += w[j] * q[2 * j + 1];
+  }
+  pStar = {pStar.x / wSum, pStar.y / wSum};
+  qStar = {qStar.x / wSum, qStar.y / wSum};
+  const Vec2 arm = {v.x - pStar.x, v.y - pStar.y};
+  double muS = 0;
+  Vec2 f = {0, 0};
+  for (int j = 0; j < n; ++j) {
+    const Vec2 ph = {p[2 * j] - pStar.x, p[2 * j + 1] - pStar.y};
+    const Vec2 qh = {q[2 * j] - qStar.x, q[2 * j + 1] - qStar.y};
+    muS += w[j] * (ph.x * ph.x + ph.y * ph.y);
+    // Rows of the left factor: p^ and -p^_perp = (p^.y, -p^.x);
+    // columns of the right factor: arm and -arm_perp = (arm.y, -arm.x).
+    const double L[2][2] = {{ph.x, ph.y}, {ph.y, -ph.x}};
+    const double R[2][2] = {{arm.x, arm.y}, {arm.y, -arm.x}};
+    double A[2][2];
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 2; ++c) A[r][c] = w[j] * (L[r][0] * R[0][c] + L[r][1] * R[1][c]);
+    }
+    f.x += qh.x * A[0][0] + qh.y * A[1][0];
+    f.y += qh.x * A[0][1] + qh.y * A[1][1];
+  }
+  if (rigid) {
+    const double scale = std::hypot(arm.x, arm.y) / std::hypot(f.x, f.y);
+    return {f.x * scale + qStar.x, f.y * scale + qStar.y};
+  }
+  return {f.x / muS + qStar.x, f.y / muS + qStar.y};
+}
+
+struct TypeCase {
+  DeformMLS::MLSErrorType type;
+  const char* name;
+};
+
+class MLSDeformer : public ::testing::TestWithParam<TypeCase> {
+ protected:
+  MLSDeformer() : deformer(TestImage(), "MLS", GetParam().type) { MakeMesh(deformer, 20, 16); }
+
+  // Drops the control points and puts the mesh back at rest: the first clear
+  // deforms with the points still there, the second with none.
+  void Reset() {
+    deformer.ClearControls(false);
+    deformer.ClearControls(false);
+  }
+
+  bool Rigid() const { return GetParam().type == DeformMLS::MLS_RIGID; }
+
+  template <class Map>
+  double Error(Map expected) {
+    double worst = 0;
+    for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+      const Vec2 e = expected(Vec2{v.m_fRestX, v.m_fRestY});
+      worst = std::fmax(worst, std::hypot(v.m_fX - e.x, v.m_fY - e.y));
+    }
+    return worst;
+  }
+
+  double ErrorToReference(const std::vector<double>& rest, const std::vector<double>& targets) {
+    return Error([&](Vec2 v) { return SchaeferMLS(rest, targets, v, Rigid()); });
+  }
+
+  double ErrorToTranslation(double dx, double dy) {
+    return Error([&](Vec2 v) { return Vec2{v.x + dx, v.y + dy}; });
+  }
+
+  DeformMLS deformer;
+};
+
+TEST_P(MLSDeformer, MatchesSchaeferOnRandomControlPoints) {
+  std::mt19937 rng(2006);
+  for (int n : {2, 3, 5, 8, 16}) {
+    Reset();
+    std::vector<double> rest = RandomGridPoints(rng, n, 20, 16);
+    std::vector<double> targets = Jitter(rng, rest, 0.15);
+    deformer.InitializeCtrlPntState(rest, targets);
+    EXPECT_LT(ErrorToReference(rest, targets), 1e-9) << n << " points";
+
+    // Every control point's vertex follows its target (to the 1e-6 of the weights).
+    for (size_t k = 0; k < rest.size(); k += 2) {
+      for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+        if (v.m_fRestX != rest[k] || v.m_fRestY != rest[k + 1]) continue;
+        EXPECT_NEAR(v.m_fX, targets[k], 1e-8);
+        EXPECT_NEAR(v.m_fY, targets[k + 1], 1e-8);
+      }
+    }
+  }
+}
+
+TEST_P(MLSDeformer, IdentityAndTranslation) {
+  std::mt19937 rng(11);
+  std::vector<double> rest = RandomGridPoints(rng, 6, 20, 16);
+  deformer.InitializeCtrlPntState(rest, rest);
+  EXPECT_LT(ErrorToTranslation(0, 0), 1e-12);
+
+  // A shift that keeps every target inside the square.
+  std::vector<double> moved = rest;
+  const double dx = 0.04, dy = -0.03;
+  for (size_t k = 0; k < rest.size(); k += 2) {
+    moved[k] = rest[k] + dx;
+    moved[k + 1] = rest[k + 1] + dy;
+  }
+  deformer.MoveAllControlPoints(moved);
+  EXPECT_LT(ErrorToTranslation(dx, dy), 1e-12);
+}
+
+TEST_P(MLSDeformer, ReproducesRotationsAndForSimilarityScales) {
+  // Points near the centre so that the rotated and scaled targets stay inside.
+  std::vector<double> rest = {0.4, 0.375, 0.6, 0.4375, 0.55, 0.625, 0.35, 0.5625};
+  struct Motion {
+    double angle, scale;
+  };
+  const Motion motions[] = {{0.5, 1.0}, {-1.2, 1.0}, {0.0, 1.6}, {0.8, 0.6}};
+  for (const Motion& m : motions) {
+    if (Rigid() && m.scale != 1.0) continue;
+    const double c = std::cos(m.angle) * m.scale, s = std::sin(m.angle) * m.scale;
+    auto motion = [&](Vec2 v) {
+      return Vec2{0.5 + c * (v.x - 0.5) - s * (v.y - 0.5), 0.5 + s * (v.x - 0.5) + c * (v.y - 0.5)};
+    };
+    std::vector<double> targets;
+    for (size_t k = 0; k < rest.size(); k += 2) {
+      const Vec2 t = motion(Vec2{rest[k], rest[k + 1]});
+      targets.push_back(t.x);
+      targets.push_back(t.y);
+    }
+    Reset();
+    deformer.InitializeCtrlPntState(rest, targets);
+    EXPECT_LT(Error(motion), 1e-9) << m.angle << " " << m.scale;
+  }
+}
+
+TEST_P(MLSDeformer, DoubledTargets) {
+  std::vector<double> rest = {0.1, 0.125, 0.35, 0.0625 * 3, 0.2, 0.375};
+  std::vector<double> targets;
+  for (double v : rest) targets.push_back(2 * v);
+  deformer.InitializeCtrlPntState(rest, targets);
+  if (!Rigid()) {
+    EXPECT_LT(Error([](Vec2 v) { return Vec2{2 * v.x, 2 * v.y}; }), 1e-9);
+  } else {
+    // x = 2 is a pure scale: the rotation is 1 and the vertex moves by its centroid.
+    EXPECT_LT(ErrorToReference(rest, targets), 1e-9);
+  }
+}
+
+TEST_P(MLSDeformer, FewerThanTwoPointsNeverStop) {
+  std::vector<double> rest = {0.5, 0.5}, target = {0.6, 0.45};
+  deformer.InitializeCtrlPntState(rest, target);
+  EXPECT_LT(ErrorToTranslation(0.1, -0.05), 1e-12);  // one point translates
+
+  deformer.ClearControls(false);
+  EXPECT_TRUE(AllFinite(deformer));
+  deformer.ClearControls(false);  // the second clear deforms with no point
+  EXPECT_LT(ErrorToTranslation(0, 0), 0.0 + 1e-15);
+
+  // A history record of no control point bakes the mesh as it is.
+  deformer.m_History.clear();
+  deformer.m_History.push_back("0");
+  deformer.DeformUsingHistory();
+  EXPECT_LT(ErrorToTranslation(0, 0), 1e-15);
+}
+
+TEST_P(MLSDeformer, CoincidentPointsGiveAPureTranslation) {
+  // Two rest points on one vertex, moved apart.
+  std::vector<double> rest = {0.5, 0.5, 0.5, 0.5};
+  std::vector<double> targets = {0.55, 0.5, 0.45, 0.6};
+  deformer.InitializeCtrlPntState(rest, targets);
+  EXPECT_LT(ErrorToTranslation(0.0, 0.05), 1e-12);
+
+  // Distinct rest points, all targets dragged onto one spot.
+  Reset();
+  std::vector<double> spread = {0.25, 0.25, 0.75, 0.25, 0.5, 0.75};
+  std::vector<double> onePlace = {0.4, 0.6, 0.4, 0.6, 0.4, 0.6};
+  deformer.InitializeCtrlPntState(spread, onePlace);
+  EXPECT_TRUE(AllFinite(deformer));
+  EXPECT_LT(ErrorToTranslation(0.4 - 0.5, 0.6 - 1.25 / 3), 1e-12);
+}
+
+TEST_P(MLSDeformer, FastDragEndsAtTheLastPosition) {
+  std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.5, 0.75};
+  deformer.InitializeCtrlPntState(rest, rest);
+  deformer.SelectControlPoint(0.5, 0.75);
+  ASSERT_EQ(deformer.m_SelectedCtrlPnt, 2);
+  // Two motion events before the window draws again.
+  deformer.MoveSelectedControlPoint(0.55, 0.8);
+  deformer.MoveSelectedControlPoint(0.6, 0.85);
+  std::vector<double> targets = {0.25, 0.25, 0.75, 0.25, 0.6, 0.85};
+  EXPECT_LT(ErrorToReference(rest, targets), 1e-9);
+}
+
+TEST_P(MLSDeformer, MapPointIsTheVertexMap) {
+  std::mt19937 rng(3);
+  std::vector<double> rest = RandomGridPoints(rng, 5, 20, 16);
+  std::vector<double> targets = Jitter(rng, rest, 0.1);
+  deformer.InitializeCtrlPntState(rest, targets);
+  for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+    double x, y;
+    deformer.MapPoint(v.m_fRestX, v.m_fRestY, x, y);
+    ASSERT_NEAR(x, v.m_fX, 1e-12);
+    ASSERT_NEAR(y, v.m_fY, 1e-12);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFits, MLSDeformer,
+                         ::testing::Values(TypeCase{DeformMLS::MLS_FIT_SIMILARITY, "Similarity"},
+                                           TypeCase{DeformMLS::MLS_RIGID, "Rigid"}),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(DeformMLS, SnapsToTheNearestVertexAndReportsIt) {
+  DeformMLS deformer(TestImage(), "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+  MakeMesh(deformer, 4, 4);
+  double x, y;
+  testing::internal::CaptureStdout();
+  deformer.AddControlPoint(0.375, 0.3, &x, &y);  // halfway between columns 1 and 2
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "actual=[0.25, 0.25]\n");
+  EXPECT_EQ(x, 0.25);
+  EXPECT_EQ(y, 0.25);
+  EXPECT_THAT(deformer.m_ControlPointsOrigPos, ::testing::ElementsAre(0.25, 0.25));
+}
+
+TEST(DeformMLS, PerPixelModeTakesPointsWhereGivenAndKeepsTheImage) {
+  DeformMLS deformer(TestImage(), "MLS", DeformMLS::MLS_RIGID);
+  double x, y;
+  deformer.AddControlPoint(0.3, 0.4, &x, &y);
+  EXPECT_EQ(x, 0.3);
+  EXPECT_EQ(y, 0.4);
+  std::vector<double> rest = {0.5, 0.5, 0.7, 0.2}, targets = {0.6, 0.5, 0.7, 0.3};
+  deformer.InitializeCtrlPntState(rest, targets);
+  std::vector<double> moved = {0.3, 0.4, 0.6, 0.6, 0.7, 0.3};
+  deformer.MoveAllControlPoints(moved);
+  EXPECT_TRUE(deformer.m_Vertices.empty());
+  EXPECT_EQ(deformer.m_ControlPointsNewPos, moved);
+}
+
+TEST(DeformMLSDeathTest, FitStopsOnMismatchedSizes) {
+  DeformMLS deformer(TestImage(), "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+  LinAlgVectorComplex p(3), q(3), P(4), tP(5);
+  EXPECT_DEATH(deformer.QCONF_schaefer_MLS(p, q, P, tP), "tP.Rows\\(\\)==P.Rows\\(\\)");
+  deformer.m_ErrorType = static_cast<DeformMLS::MLSErrorType>(2);
+  LinAlgVectorComplex tP4(4);
+  p(1) = LinAlgComplex(1, 0);
+  EXPECT_DEATH(deformer.QCONF_schaefer_MLS(p, q, P, tP4), "false|MLS_RIGID");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#ifndef DEFORM_TEST_MESH_H
+#define DEFORM_TEST_MESH_H
+
+#include "R2Image.h"
+#include "RNRgb.h"
+#include "VezEvadezator.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+// Shared pieces of the deformer tests: a small image, a regular mesh, and
+// control points on mesh vertices.
+namespace deformtest {
+
+inline R2Image& TestImage() {
+  static R2Image image(8, 8, 3);
+  return image;
+}
+
+inline void MakeMesh(VezEvadezator& deformer, int resX, int resY) {
+  deformer.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0,
+                                      1.0);
+}
+
+// Distinct random points of the (resX x resY) grid over the unit square,
+// strictly inside it so that they can be moved.
+inline std::vector<double> RandomGridPoints(std::mt19937& rng, int count, int resX, int resY) {
+  std::uniform_int_distribution<int> column(1, resX - 1), row(1, resY - 1);
+  std::vector<double> points;
+  while (static_cast<int>(points.size()) < 2 * count) {
+    const double x = double(column(rng)) / resX, y = double(row(rng)) / resY;
+    bool taken = false;
+    for (size_t k = 0; k < points.size(); k += 2) taken = taken || (points[k] == x && points[k + 1] == y);
+    if (!taken) {
+      points.push_back(x);
+      points.push_back(y);
+    }
+  }
+  return points;
+}
+
+// Every point moved by up to `reach` in each direction, kept inside (0, 1).
+inline std::vector<double> Jitter(std::mt19937& rng, const std::vector<double>& points, double reach) {
+  std::uniform_real_distribution<double> offset(-reach, reach);
+  std::vector<double> moved;
+  for (double v : points) moved.push_back(std::fmin(0.99, std::fmax(0.01, v + offset(rng))));
+  return moved;
+}
+
+inline bool AllFinite(const VezEvadezator& deformer) {
+  for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+    if (!std::isfinite(v.m_fX) || !std::isfinite(v.m_fY)) return false;
+  }
+  return true;
+}
+
+}  // namespace deformtest
+
+#endif
