@@ -26,11 +26,16 @@ unsigned char LowByte(double value) {
 
 GLenum PixelFormat(int ncomponents) {
   switch (ncomponents) {
-    case 1: return GL_LUMINANCE;
-    case 2: return GL_LUMINANCE_ALPHA;
-    case 3: return GL_RGB;
-    case 4: return GL_RGBA;
-    default: return 0;
+    case 1:
+      return GL_LUMINANCE;
+    case 2:
+      return GL_LUMINANCE_ALPHA;
+    case 3:
+      return GL_RGB;
+    case 4:
+      return GL_RGBA;
+    default:
+      return 0;
   }
 }
 
@@ -54,8 +59,7 @@ R2Image::R2Image(int width, int height, int ncomponents) : R2Image() {
   Allocate(width, height, ncomponents);
 }
 
-R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* data)
-    : R2Image() {
+R2Image::R2Image(int width, int height, int ncomponents, const unsigned char* data) : R2Image() {
   if (Allocate(width, height, ncomponents) && pixels)
     std::memcpy(pixels.get(), data, static_cast<size_t>(height) * rowsize);
 }
@@ -123,8 +127,10 @@ RNRgb R2Image::PixelRGB(int x, int y) const {
       return RNRgb(grey, grey, grey);
     }
     case 3:
-    case 4: return RNRgb(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
-    default: return RNRgb(0.0, 0.0, 0.0);
+    case 4:
+      return RNRgb(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+    default:
+      return RNRgb(0.0, 0.0, 0.0);
   }
 }
 
@@ -143,7 +149,8 @@ void R2Image::SetPixelRGB(int x, int y, const RNRgb& rgb) {
       p[2] = LowByte(rgb.b * 255.0);
       if (ncomponents == 4) p[3] = 255;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

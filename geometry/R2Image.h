@@ -21,7 +21,7 @@ class R2Image {
   R2Image(int width, int height, int ncomponents);
   // data must hold height x rowsize bytes in this image's row layout.
   R2Image(int width, int height, int ncomponents, const unsigned char* data);
-  R2Image(const R2Image& image);  // copies the pixels
+  R2Image(const R2Image& image);      // copies the pixels
   R2Image(R2Image&& image) noexcept;  // leaves image empty
   // Reads the file; a failure leaves the image empty (see the messages).
   explicit R2Image(const char* filename);
@@ -43,9 +43,7 @@ class R2Image {
   unsigned char* Pixel(int x, int y) { return pixels.get() + Offset(x, y); }
   const unsigned char* Pixel(int x, int y) const { return pixels.get() + Offset(x, y); }
   // Whether both images refer to one pixel buffer.
-  bool SharesPixelsWith(const R2Image& image) const {
-    return pixels && pixels == image.pixels;
-  }
+  bool SharesPixelsWith(const R2Image& image) const { return pixels && pixels == image.pixels; }
 
   // Pixel colours in [0, 1]; coordinates are the caller's duty.
   RNRgb PixelRGB(int x, int y) const;
@@ -56,7 +54,7 @@ class R2Image {
   void Subtract(const R2Image& image);  // byte + 128 - other, clamped
 
   // OpenGL transfers; need a current context and an image with its size set.
-  void Capture();               // reads the framebuffer's lower-left width x height
+  void Capture();                         // reads the framebuffer's lower-left width x height
   void Draw(int x = 0, int y = 0) const;  // draws with its lower-left corner at (x, y)
 
   // Chosen by the file name's extension; non-zero on success, 0 on failure.
@@ -81,7 +79,9 @@ class R2Image {
   void Clear();
   // Sets the size and a fresh zeroed buffer; false when it cannot be had.
   bool Allocate(int width, int height, int ncomponents);
-  long Offset(int x, int y) const { return static_cast<long>(y) * rowsize + static_cast<long>(x) * ncomponents; }
+  long Offset(int x, int y) const {
+    return static_cast<long>(y) * rowsize + static_cast<long>(x) * ncomponents;
+  }
 
   int width;
   int height;

@@ -7,8 +7,6 @@
 // leaves the image empty: the new image is built aside and taken over only
 // when the whole file has been read.
 
-#include "R2Image.h"
-
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -22,9 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "R2Image.h"
+
 // libjpeg's headers need FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "RNError.h"
 
@@ -265,7 +265,8 @@ int R2Image::ReadBMP(const char* filename) {
     return 0;
   }
   for (int k = 0; k < rows; ++k) {
-    unsigned char* row = image.pixels.get() + static_cast<size_t>(topDown ? rows - 1 - k : k) * rowBytes;
+    unsigned char* row =
+        image.pixels.get() + static_cast<size_t>(topDown ? rows - 1 - k : k) * rowBytes;
     if (std::fread(row, 1, rowBytes, file.get()) != static_cast<size_t>(rowBytes)) {
       std::fprintf(stderr, "Error while reading BMP file %s", filename);
       return 0;
@@ -341,8 +342,8 @@ int R2Image::ReadPPM(const char* filename) {
   if (c != EOF) std::ungetc(c, file.get());
 
   int fileWidth = 0, fileHeight = 0, maximum = 0;
-  if (!ReadInt(file.get(), &fileWidth) || !ReadInt(file.get(), &fileHeight) ||
-      fileWidth < 1 || fileHeight < 1) {
+  if (!ReadInt(file.get(), &fileWidth) || !ReadInt(file.get(), &fileHeight) || fileWidth < 1 ||
+      fileHeight < 1) {
     std::fprintf(stderr, "Unable to read width and height in PPM file");
     return 0;
   }
@@ -429,8 +430,7 @@ int R2Image::WritePPM(const char* filename, int ascii) const {
       }
       if (width % 4 != 0) std::fputc('\n', out);
     } else {
-      for (int x = 0; x < width; ++x)
-        std::memcpy(&line[3 * x], row + x * ncomponents, 3);
+      for (int x = 0; x < width; ++x) std::memcpy(&line[3 * x], row + x * ncomponents, 3);
       std::fwrite(line.data(), 1, line.size(), out);
     }
   }

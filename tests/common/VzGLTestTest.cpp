@@ -1,7 +1,7 @@
-#include "VzGLTest.h"
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include "VzGLTest.h"
 
 namespace {
 

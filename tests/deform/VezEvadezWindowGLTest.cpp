@@ -349,6 +349,7 @@ TEST(VezEvadezWindowGL, PrintScreenWritesTheWindowAsJpeg) {
 }
 
 TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndRefusesResizing) {
+  VzPinDisplayLibraries();
   R2Image image = QuadrantImage();
   VezEvadezWindow viewer(240, 200, 1, 1);
   VezEvadezator d(image, "d");

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,16 +19,33 @@ using testing::HasSubstr;
 
 namespace {
 
-// A file in the test's temporary directory, named after the running test so
-// that tests running side by side never share one.
+std::vector<std::string>& TempFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// A file in the test's temporary directory, named after the running test and
+// the process, so that tests running side by side (also from other checkouts)
+// never share one.
 std::string TempPath(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string path = testing::TempDir() + "r2image_" + test->test_suite_name() + "_" +
-                     test->name() + "_" + name;
+  std::string path = testing::TempDir() + "r2image_" + std::to_string(getpid()) + "_" +
+                     test->test_suite_name() + "_" + test->name() + "_" + name;
   for (size_t i = testing::TempDir().size(); i < path.size(); ++i)
     if (path[i] == '/') path[i] = '_';
+  TempFiles().push_back(path);
   return path;
 }
+
+// Removes the files the tests made when the test program ends.
+class RemoveTempFiles : public testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& path : TempFiles()) std::remove(path.c_str());
+  }
+};
+testing::Environment* const removeTempFiles =
+    testing::AddGlobalTestEnvironment(new RemoveTempFiles);
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -191,8 +209,8 @@ TEST(R2ImageFormats, BmpWithoutDataSizeAndTopDownRowsIsRead) {
 
   // A negative height stores the top row first; a larger offset skips bytes.
   std::string topDown = TempPath("topdown.bmp");
-  WriteFile(topDown, BmpHeader(3, -2, 24, 0, 24, 58) + "gap!" + pixels.substr(12) +
-                         pixels.substr(0, 12));
+  WriteFile(topDown,
+            BmpHeader(3, -2, 24, 0, 24, 58) + "gap!" + pixels.substr(12) + pixels.substr(0, 12));
   ASSERT_EQ(read.ReadBMP(topDown.c_str()), 1);
   ExpectSameImage(read, image);
 }
@@ -449,7 +467,8 @@ struct HostileCase {
 
 using Reader = int (R2Image::*)(const char*);
 
-void ExpectAllRejected(Reader reader, const char* extension, const std::vector<HostileCase>& cases) {
+void ExpectAllRejected(Reader reader, const char* extension,
+                       const std::vector<HostileCase>& cases) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const HostileCase& c = cases[i];
     std::string path = TempPath("hostile" + std::to_string(i) + extension);
@@ -491,26 +510,26 @@ TEST(R2ImageHostileFiles, Bmp) {
   ExpectEveryTruncationRejected(&R2Image::ReadBMP, ".bmp", ReadFile(good), 54);
 
   std::string pixels(48, '\x11');
-  ExpectAllRejected(&R2Image::ReadBMP, ".bmp",
-                    {
-                        {"signature", BmpHeader(5, 3, 24, 0, 48, 54, "XY") + pixels, "Bad signature"},
-                        {"8 bits", BmpHeader(5, 3, 8) + pixels, "Unsupported BMP file"},
-                        {"32 bits", BmpHeader(5, 3, 32) + pixels, "Unsupported BMP file"},
-                        {"rle", BmpHeader(5, 3, 24, 1) + pixels, "Unsupported BMP file"},
-                        {"zero width", BmpHeader(0, 3) + pixels, "Invalid image size"},
-                        {"negative width", BmpHeader(-5, 3) + pixels, "Invalid image size"},
-                        {"zero height", BmpHeader(5, 0) + pixels, "Invalid image size"},
-                        {"most negative height", BmpHeader(5, INT32_MIN) + pixels, "Invalid image size"},
-                        {"huge", BmpHeader(INT32_MAX, INT32_MAX) + pixels, "Invalid image size"},
-                        {"over the cap", BmpHeader(60000, 60000) + pixels, "Invalid image size"},
-                        // The data-size field lies: the rows decide, and they are missing.
-                        {"lying data size", BmpHeader(5, 4, 24, 0, 16) + pixels, "Error while reading"},
-                        {"big and short", BmpHeader(8000, 8000) + pixels, "Error while reading"},
-                        {"offset in header", BmpHeader(5, 3, 24, 0, 48, 10) + pixels,
-                         "Error while reading"},
-                        {"offset past end", BmpHeader(5, 3, 24, 0, 48, 0x7fffffff) + pixels,
-                         "Error while reading"},
-                    });
+  ExpectAllRejected(
+      &R2Image::ReadBMP, ".bmp",
+      {
+          {"signature", BmpHeader(5, 3, 24, 0, 48, 54, "XY") + pixels, "Bad signature"},
+          {"8 bits", BmpHeader(5, 3, 8) + pixels, "Unsupported BMP file"},
+          {"32 bits", BmpHeader(5, 3, 32) + pixels, "Unsupported BMP file"},
+          {"rle", BmpHeader(5, 3, 24, 1) + pixels, "Unsupported BMP file"},
+          {"zero width", BmpHeader(0, 3) + pixels, "Invalid image size"},
+          {"negative width", BmpHeader(-5, 3) + pixels, "Invalid image size"},
+          {"zero height", BmpHeader(5, 0) + pixels, "Invalid image size"},
+          {"most negative height", BmpHeader(5, INT32_MIN) + pixels, "Invalid image size"},
+          {"huge", BmpHeader(INT32_MAX, INT32_MAX) + pixels, "Invalid image size"},
+          {"over the cap", BmpHeader(60000, 60000) + pixels, "Invalid image size"},
+          // The data-size field lies: the rows decide, and they are missing.
+          {"lying data size", BmpHeader(5, 4, 24, 0, 16) + pixels, "Error while reading"},
+          {"big and short", BmpHeader(8000, 8000) + pixels, "Error while reading"},
+          {"offset in header", BmpHeader(5, 3, 24, 0, 48, 10) + pixels, "Error while reading"},
+          {"offset past end", BmpHeader(5, 3, 24, 0, 48, 0x7fffffff) + pixels,
+           "Error while reading"},
+      });
 }
 
 TEST(R2ImageHostileFiles, Ppm) {
@@ -535,7 +554,8 @@ TEST(R2ImageHostileFiles, Ppm) {
           {"no size", "P6\n\n", "Unable to read width and height"},
           {"zero width", "P6\n0 3\n255\n" + data, "Unable to read width and height"},
           {"negative height", "P3\n5 -3\n255\n", "Unable to read width and height"},
-          {"overflowing width", "P3\n99999999999999999999 3\n255\n", "Unable to read width and height"},
+          {"overflowing width", "P3\n99999999999999999999 3\n255\n",
+           "Unable to read width and height"},
           {"word for width", "P3\nfive 3\n255\n", "Unable to read width and height"},
           {"max zero", "P6\n5 3\n0\n" + data, "Unable to read max_value"},
           {"max negative", "P3\n1 1\n-255\n1 2 3\n", "Unable to read max_value"},
@@ -549,7 +569,8 @@ TEST(R2ImageHostileFiles, Ppm) {
           {"text sample negative", "P3\n1 1\n255\n1 -2 3\n", "Unable to read data at (0,0)"},
           {"text sample overflowing", "P3\n1 1\n255\n1 2 99999999999999999\n",
            "Unable to read data at (0,0)"},
-          {"text sample not a number", "P3\n2 1\n255\n1 2 3 4 x 6\n", "Unable to read data at (1,0)"},
+          {"text sample not a number", "P3\n2 1\n255\n1 2 3 4 x 6\n",
+           "Unable to read data at (1,0)"},
           {"comment without end", "P3\n# never ends", "Unable to read width and height"},
       });
 }
@@ -559,29 +580,30 @@ TEST(R2ImageHostileFiles, Pfm) {
   ExpectEveryTruncationRejected(&R2Image::ReadPFM, ".pfm", good, 12);
 
   std::string values(24, '\0');
-  ExpectAllRejected(&R2Image::ReadPFM, ".pfm",
-                    {
-                        {"colour magic", "PF\n3 2\n-1.0\n" + values, "Bad magic keyword in"},
-                        {"short magic", "Pf", "Bad magic keyword in"},
-                        {"tab", "Pf\n3\t2\n-1.0\n" + values, "Bad width character \t in"},
-                        {"letter in height", "Pf\n3 2x\n-1.0\n" + values, "Bad height character x"},
-                        {"sign in width", "Pf\n-3 2\n-1.0\n" + values, "Bad width character -"},
-                        {"exponent in scale", "Pf\n3 2\n1e5\n" + values, "Bad endian character e"},
-                        {"empty width", "Pf\n\n3 2\n" + values, "Error reading width in"},
-                        {"zero width", "Pf\n0 2\n-1.0\n" + values, "Error reading width in"},
-                        {"no height", "Pf\n3", "Error reading height in"},
-                        {"no scale", "Pf\n3 2\n", "Error reading endian in"},
-                        {"long width", "Pf\n" + std::string(129, '1') + " 2\n-1\n" + values,
-                         "Error reading width in"},
-                        {"longest token", "Pf\n" + std::string(300, '2') + " 2\n-1\n" + values,
-                         "Error reading width in"},
-                        {"long scale", "Pf\n3 2\n" + std::string(200, '-') + "\n" + values,
-                         "Error reading endian in"},
-                        {"overflowing height", "Pf\n3 99999999999999999999999\n-1\n" + values,
-                         "Error reading height in"},
-                        {"over the cap", "Pf\n60000 60000\n-1\n" + values, "Unable to allocate values"},
-                        {"big and short", "Pf\n8000 8000\n-1\n" + values, "read error\n"},
-                    });
+  ExpectAllRejected(
+      &R2Image::ReadPFM, ".pfm",
+      {
+          {"colour magic", "PF\n3 2\n-1.0\n" + values, "Bad magic keyword in"},
+          {"short magic", "Pf", "Bad magic keyword in"},
+          {"tab", "Pf\n3\t2\n-1.0\n" + values, "Bad width character \t in"},
+          {"letter in height", "Pf\n3 2x\n-1.0\n" + values, "Bad height character x"},
+          {"sign in width", "Pf\n-3 2\n-1.0\n" + values, "Bad width character -"},
+          {"exponent in scale", "Pf\n3 2\n1e5\n" + values, "Bad endian character e"},
+          {"empty width", "Pf\n\n3 2\n" + values, "Error reading width in"},
+          {"zero width", "Pf\n0 2\n-1.0\n" + values, "Error reading width in"},
+          {"no height", "Pf\n3", "Error reading height in"},
+          {"no scale", "Pf\n3 2\n", "Error reading endian in"},
+          {"long width", "Pf\n" + std::string(129, '1') + " 2\n-1\n" + values,
+           "Error reading width in"},
+          {"longest token", "Pf\n" + std::string(300, '2') + " 2\n-1\n" + values,
+           "Error reading width in"},
+          {"long scale", "Pf\n3 2\n" + std::string(200, '-') + "\n" + values,
+           "Error reading endian in"},
+          {"overflowing height", "Pf\n3 99999999999999999999999\n-1\n" + values,
+           "Error reading height in"},
+          {"over the cap", "Pf\n60000 60000\n-1\n" + values, "Unable to allocate values"},
+          {"big and short", "Pf\n8000 8000\n-1\n" + values, "read error\n"},
+      });
   // A token of 128 characters is still read.
   std::string path = TempPath("long.pfm");
   WriteFile(path, "Pf\n" + std::string(127, '0') + "3 2\n-1\n" + values);
@@ -596,18 +618,19 @@ TEST(R2ImageHostileFiles, Raw) {
   ExpectEveryTruncationRejected(&R2Image::ReadRAW, ".raw", ReadFile(good), 16);
 
   std::string data(4 * 5 * 3 * 2, '\0');
-  ExpectAllRejected(&R2Image::ReadRAW, ".raw",
-                    {
-                        {"magic", RawHeader(12345, 5, 3, 2) + data, "Invalid header in raw image file"},
-                        {"zero width", RawHeader(54321, 0, 3, 2) + data, "Invalid header"},
-                        {"negative height", RawHeader(54321, 5, -3, 2) + data, "Invalid header"},
-                        {"no components", RawHeader(54321, 5, 3, 0) + data, "Invalid header"},
-                        {"five components", RawHeader(54321, 5, 3, 5) + data, "Invalid header"},
-                        {"huge", RawHeader(54321, INT32_MAX, INT32_MAX, 4) + data, "Invalid header"},
-                        {"over the cap", RawHeader(54321, 60000, 60000, 4) + data, "Invalid header"},
-                        {"big and short", RawHeader(54321, 8000, 8000, 1) + data,
-                         "Unable to read data from raw image file"},
-                    });
+  ExpectAllRejected(
+      &R2Image::ReadRAW, ".raw",
+      {
+          {"magic", RawHeader(12345, 5, 3, 2) + data, "Invalid header in raw image file"},
+          {"zero width", RawHeader(54321, 0, 3, 2) + data, "Invalid header"},
+          {"negative height", RawHeader(54321, 5, -3, 2) + data, "Invalid header"},
+          {"no components", RawHeader(54321, 5, 3, 0) + data, "Invalid header"},
+          {"five components", RawHeader(54321, 5, 3, 5) + data, "Invalid header"},
+          {"huge", RawHeader(54321, INT32_MAX, INT32_MAX, 4) + data, "Invalid header"},
+          {"over the cap", RawHeader(54321, 60000, 60000, 4) + data, "Invalid header"},
+          {"big and short", RawHeader(54321, 8000, 8000, 1) + data,
+           "Unable to read data from raw image file"},
+      });
 }
 
 TEST(R2ImageHostileFiles, Grid) {
@@ -622,16 +645,17 @@ TEST(R2ImageHostileFiles, Grid) {
     Append(bytes, yres);
     return bytes + matrix;
   };
-  ExpectAllRejected(&R2Image::ReadGRD, ".grd",
-                    {
-                        {"zero width", header(0, 2) + data, "Unable to read resolution"},
-                        {"negative height", header(3, -2) + data, "Unable to read resolution"},
-                        {"huge", header(INT32_MAX, INT32_MAX) + data, "Unable to read resolution"},
-                        {"over the cap", header(60000, 60000) + data, "Unable to read resolution"},
-                        {"short matrix", header(3, 2).substr(0, 40), "Unable to read transformation"},
-                        {"big and short", header(8000, 8000) + data,
-                         "Unable to read 64000000 grid values from file"},
-                    });
+  ExpectAllRejected(
+      &R2Image::ReadGRD, ".grd",
+      {
+          {"zero width", header(0, 2) + data, "Unable to read resolution"},
+          {"negative height", header(3, -2) + data, "Unable to read resolution"},
+          {"huge", header(INT32_MAX, INT32_MAX) + data, "Unable to read resolution"},
+          {"over the cap", header(60000, 60000) + data, "Unable to read resolution"},
+          {"short matrix", header(3, 2).substr(0, 40), "Unable to read transformation"},
+          {"big and short", header(8000, 8000) + data,
+           "Unable to read 64000000 grid values from file"},
+      });
 }
 
 TEST(R2ImageHostileFiles, TruncatedJpegIsAnError) {

@@ -1,5 +1,3 @@
-#include "R2Image.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "R2Image.h"
 
 using testing::HasSubstr;
 
@@ -23,8 +23,8 @@ R2Image PatternImage(int width, int height, int ncomponents, int seed = 0) {
 }
 
 bool SameBytes(const R2Image& a, const R2Image& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() ||
-      a.NComponents() != b.NComponents() || a.RowSize() != b.RowSize())
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.NComponents() != b.NComponents() ||
+      a.RowSize() != b.RowSize())
     return false;
   for (int i = 0; i < a.Height() * a.RowSize(); ++i)
     if (a.Pixels()[i] != b.Pixels()[i]) return false;
@@ -147,7 +147,9 @@ TEST(R2Image, SetPixelRGBTruncatesEachComponent) {
       // The weighted grey sum of white is 0.9999999999999999: truncated to 254.
       {1, RNwhite_rgb, {254}},
       {2, RNwhite_rgb, {254, 255}},
-      {1, RNRgb(0.2, 0.4, 0.6), {static_cast<int>(((0.3 * 0.2 + 0.59 * 0.4) + 0.11 * 0.6) * 255.0)}},
+      {1,
+       RNRgb(0.2, 0.4, 0.6),
+       {static_cast<int>(((0.3 * 0.2 + 0.59 * 0.4) + 0.11 * 0.6) * 255.0)}},
       {3, RNwhite_rgb, {255, 255, 255}},
       {3, RNRgb(0.5, 0.5, 0.5), {127, 127, 127}},
       {4, RNRgb(1.0, 0.0, 0.5), {255, 0, 127, 255}},

@@ -1,8 +1,8 @@
-#include "RNRgb.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "RNRgb.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST(RNRgb, NamedColours) {
     const RNRgb& colour;
     double r, g, b;
   } cases[] = {
-      {RNnull_rgb, 0, 0, 0},   {RNblack_rgb, 0, 0, 0},   {RNred_rgb, 1, 0, 0},
-      {RNgreen_rgb, 0, 1, 0},  {RNblue_rgb, 0, 0, 1},    {RNyellow_rgb, 1, 1, 0},
-      {RNcyan_rgb, 0, 1, 1},   {RNmagenta_rgb, 1, 0, 1}, {RNwhite_rgb, 1, 1, 1},
+      {RNnull_rgb, 0, 0, 0},  {RNblack_rgb, 0, 0, 0},   {RNred_rgb, 1, 0, 0},
+      {RNgreen_rgb, 0, 1, 0}, {RNblue_rgb, 0, 0, 1},    {RNyellow_rgb, 1, 1, 0},
+      {RNcyan_rgb, 0, 1, 1},  {RNmagenta_rgb, 1, 0, 1}, {RNwhite_rgb, 1, 1, 1},
   };
   for (const Case& c : cases) ExpectRgb(c.colour, c.r, c.g, c.b);
   EXPECT_TRUE(RNnull_rgb == RNblack_rgb);

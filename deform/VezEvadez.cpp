@@ -1,0 +1,117 @@
+#include "VezEvadez.h"
+
+#include <iostream>
+#include <vector>
+
+#include "RNRgb.h"
+#include "VezEvadezator.h"
+#include "ZuAssert.h"
+
+namespace {
+
+// Constructs the deformer of one type name; null for a name no class has.
+// One branch per type: new deformation methods are added here.
+VezEvadezator* ConstructDeformator(ParamParser&, const ZuString& type,
+                                   const ZuString& moduleName, const ZuString&,
+                                   R2Image& image) {
+  if (type == "NullDeformator") return new VezEvadezator(image, moduleName);
+  return nullptr;
+}
+
+// Flags that are on when missing and when exactly "true".
+bool FlagOnUnlessOtherwise(ParamParser& params, const ZuString& module, const char* key) {
+  bool present = false;
+  const ZuString value = params.GetStrValue(module, key, present);
+  return !present || value == "true";
+}
+
+void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* deformator) {
+  bool ok = false;
+  std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
+  int resX = 10, resY = 10;
+  if (!ok || resolution.size() < 2) {
+    std::cout << "[WARNING] Mesh Resolution is not give. Set to default=10x10" << std::endl;
+  } else {
+    resX = resolution[0];
+    resY = resolution[1];
+  }
+
+  const bool drawMesh = FlagOnUnlessOtherwise(params, setting, "DrawMesh");
+
+  std::vector<double> rect = params.GetDoubleValues(setting, "DefaultRect", ok);
+  double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+  if (!ok || rect.size() < 4) {
+    std::cout << "[WARNING] Mesh Rectangle is not give. Set to default=[0,1]x[0,1]" << std::endl;
+  } else {
+    xmin = rect[0];
+    xmax = rect[1];
+    ymin = rect[2];
+    ymax = rect[3];
+  }
+
+  const bool whiteToTransparent = FlagOnUnlessOtherwise(params, setting, "WhiteToTransparent");
+
+  std::vector<double> color = params.GetDoubleValues(setting, "TransparentColor", ok);
+  RNRgb transparentColor(0.0, 0.0, 0.0);
+  if (color.size() == 3) transparentColor = RNRgb(color[0], color[1], color[2]);
+
+  double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
+  if (!ok) threshold = -1.0;
+
+  deformator->SwitchMeshBasedDeformation(resX, resY, drawMesh, whiteToTransparent,
+                                         transparentColor, threshold, xmin, xmax, ymin, ymax);
+}
+
+}  // namespace
+
+VezEvadezator* GetDeformator(ParamParser& params, const ZuString& moduleName, R2Image& image) {
+  const ZuString general("General");
+  bool ok = false;
+  std::vector<double> deformCtrlPnts = params.GetDoubleValues(general, "DeformCtrlPnts", ok);
+  std::vector<double> initCtrlPnts = params.GetDoubleValues(general, "InitCtrlPnts", ok);
+  ZuStringList history = params.GetStrValues(general, "History", ok);
+
+  bool valid = false;
+  const ZuString type = params.GetStrValue(moduleName, "Type", valid);
+  ZU_ASSERT(valid);
+
+  ZuString displayName = moduleName;
+  bool named = false;
+  ZuStringList& nameWords = params.GetStrValues(moduleName, "Name", named);
+  if (named) displayName = nameWords.join(" ");
+
+  VezEvadezator* deformator = ConstructDeformator(params, type, moduleName, displayName, image);
+  if (deformator == nullptr) {
+    std::cout << "[WARNING] Unknown Deformation type - " << type.c_str() << std::endl;
+    return nullptr;
+  }
+
+  bool hasSetting = false;
+  ZuString setting = params.GetStrValue(moduleName, "DeformSetting", hasSetting);
+  if (!hasSetting) setting = params.GetStrValue(general, "DeformSetting", hasSetting);
+
+  if (hasSetting) {
+    bool typed = false;
+    const ZuString deformType = params.GetStrValue(setting, "DeformType", typed);
+    if (typed) {
+      if (deformType == "DEFORM_PIXEL") {
+        deformator->SwitchPixelBasedDeformation();
+      } else if (deformType == "DEFORM_REGULAR_MESH") {
+        SwitchToMesh(params, setting, deformator);
+      } else {
+        std::cout << "[ERROR] Unknown Deformation type "
+                  << "(valid=[DEFORM_PIXEL, DEFORM_REGULAR_MESH])" << std::endl;
+        ZU_ASSERT(false);
+      }
+    }
+  }
+
+  if (!initCtrlPnts.empty()) deformator->InitializeCtrlPntState(initCtrlPnts, deformCtrlPnts);
+
+  if (history.count() >= 2) {
+    std::cout << "Loading History" << std::endl;
+    deformator->m_History = history;
+    deformator->DeformUsingHistory();
+  }
+  return deformator;
+}

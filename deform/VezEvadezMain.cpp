@@ -1,0 +1,51 @@
+// vezevadez: shows an image deformed side by side by the deformers that a
+// parameter file names, and plays animations of their control points.
+#include <iostream>
+#include <vector>
+
+#include "ParamParser.h"
+#include "R2Image.h"
+#include "VezEvadez.h"
+#include "VezEvadezWindow.h"
+#include "VezEvadezator.h"
+#include "ZuAssert.h"
+
+int main(int argc, const char** argv) {
+  ZU_ASSERT(argc>=2);
+  ParamParser params(ZuString(argv[1]), argv + 2, argc - 2);
+
+  const ZuString general("General");
+  bool valid = false;
+  std::vector<int> windowDims = params.GetIntValues(general, "WindowDims", valid);
+  ZU_ASSERT(valid);
+  std::vector<int> colsRows = params.GetIntValues(general, "ColsRows", valid);
+  ZU_ASSERT(valid);
+  const ZuString imagePath = params.GetStrValue(general, "Image", valid);
+  ZU_ASSERT(valid);
+  ZuStringList deformatorNames = params.GetStrValues(general, "Deformators", valid);
+  ZU_ASSERT(valid);
+  ZuString animationFile = params.GetStrValue(general, "AnimationFile", valid);
+  if (!valid) animationFile = "none";
+  const ZuString animationOutput = params.GetStrValue(general, "AnimationOutput", valid);
+
+  // Only the keys' presence is required above; a shorter list would be read
+  // past its end.
+  ZU_ASSERT(windowDims.size() >= 2 && colsRows.size() >= 2);
+  VezEvadezWindow window(windowDims[0], windowDims[1], colsRows[0], colsRows[1]);
+
+  R2Image image(imagePath.c_str());
+  // Without pixels every deformer would draw and key from nothing.
+  const bool imageRead = !image.IsEmpty() && image.Width() > 0 && image.Height() > 0;
+  if (!imageRead) std::cerr << "[ERROR] Cannot read image file " << imagePath.c_str() << std::endl;
+  ZU_ASSERT(imageRead);
+
+  for (int i = 0; i < deformatorNames.count(); i++) {
+    VezEvadezator* deformator = GetDeformator(params, deformatorNames[i], image);
+    if (deformator != nullptr) window.AddDeformator(deformator);
+  }
+
+  if (animationFile == "none")
+    window.EnterGlutLoop(argc, argv, nullptr, nullptr);
+  else
+    window.EnterGlutLoop(argc, argv, animationFile.c_str(), animationOutput.c_str());
+}

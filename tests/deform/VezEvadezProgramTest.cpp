@@ -1,0 +1,424 @@
+// The program run for real: start-up checks, animation frames on disk, and
+// keys and mouse driven through the X server with xdotool. The whole binary
+// runs under its own Xvfb display.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "R2Image.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// A regular expression for xdotool: the title is "Image Deformation (GLUT)".
+const char* const kWindowName = "^Image Deformation \\(GLUT\\)$";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A scratch folder that is removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/vz_programXXXXXX";
+    m_Path = mkdtemp(name);
+  }
+  ~TempDir() { std::system(("rm -rf '" + m_Path + "'").c_str()); }
+  std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+  const std::string& Path() const { return m_Path; }
+
+  std::vector<std::string> Files(const std::string& prefix) const {
+    std::vector<std::string> names;
+    DIR* dir = opendir(m_Path.c_str());
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string m_Path;
+};
+
+// One run of vezevadez with its output in files.
+class Program {
+ public:
+  Program(const TempDir& dir, const std::vector<std::string>& args)
+      : m_Out(dir / "stdout.txt"), m_Err(dir / "stderr.txt") {
+    m_Pid = fork();
+    if (m_Pid == 0) {
+      const int out = open(m_Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(m_Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      // In sanitizer builds: the program keeps its deformers and window until
+      // it exits from inside GLUT, and Mesa's driver is unloaded before the
+      // leak report, so its allocations could not be told from the
+      // program's. Memory errors are still reported.
+      const char* asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(VZ_PROGRAM));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(VZ_PROGRAM, argv.data());
+      _exit(127);
+    }
+  }
+
+  ~Program() {
+    if (m_Pid > 0) {
+      kill(m_Pid, SIGKILL);
+      waitpid(m_Pid, nullptr, 0);
+    }
+  }
+
+  std::string Out() const { return ReadFile(m_Out); }
+  std::string Err() const { return ReadFile(m_Err); }
+
+  // Waits until the console holds text count times; false on a timeout or
+  // when the program ended first.
+  bool WaitFor(const std::string& text, int count = 1, int seconds = 20) {
+    for (int i = 0; i < seconds * 50; i++) {
+      if (Count(Out(), text) >= count) return true;
+      if (Ended()) return Count(Out(), text) >= count;
+      Sleep(20);
+    }
+    return false;
+  }
+
+  // Exit status, or -SIGNAL when a signal ended the program; -1000 on a
+  // timeout, after which the program is killed.
+  int Wait(int seconds = 20) {
+    for (int i = 0; i < seconds * 50 && !Ended(); i++) Sleep(20);
+    if (!Ended()) return -1000;
+    return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -WTERMSIG(m_Status);
+  }
+
+ private:
+  bool Ended() {
+    if (m_Pid <= 0) return true;
+    if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) {
+      m_Pid = 0;
+      return true;
+    }
+    return false;
+  }
+
+  std::string m_Out, m_Err;
+  pid_t m_Pid = 0;
+  int m_Status = 0;
+};
+
+std::string Xdo(const std::string& args) {
+  std::string output;
+  FILE* pipe = popen(("timeout 10 xdotool " + args).c_str(), "r");
+  char buffer[256];
+  while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+  pclose(pipe);
+  return output;
+}
+
+// Pointer and keyboard on the program's window. Without a window manager the
+// keyboard follows the pointer, so keys go to the window under it.
+class Mouse {
+ public:
+  Mouse() {
+    m_Window = Xdo(std::string("search --sync --onlyvisible --name '") + kWindowName + "'");
+    m_Window = m_Window.substr(0, m_Window.find('\n'));
+    Sleep(300);  // the first redraw
+  }
+  bool Found() const { return !m_Window.empty(); }
+  void MoveTo(int x, int y) { Xdo("mousemove --window " + m_Window + " " + std::to_string(x) + " " + std::to_string(y)); Sleep(50); }
+  void Key(const std::string& key) { Xdo("key " + key); Sleep(50); }
+  void Down() { Xdo("mousedown 1"); Sleep(50); }
+  void Up() { Xdo("mouseup 1"); Sleep(50); }
+
+ private:
+  std::string m_Window;
+};
+
+std::string Card() { return std::string(VZ_SOURCE_DIR) + "/examples/testcard.bmp"; }
+
+// A window of one null deformer over the test card.
+std::string OneCell(const std::string& extra = "", const char* deformType = "DEFORM_REGULAR_MESH") {
+  return "General:\n WindowDims [160 120]\n ColsRows [1 1]\n Image " + Card() +
+         "\n Deformators [Null]\n DeformSetting S\n" + extra +
+         "\nNull:\n Type NullDeformator\nS:\n DeformType " + deformType +
+         "\n MeshResolution [4 4]\n DefaultRect [0 1 0 1]\n";
+}
+
+struct Frames {
+  std::vector<std::string> names;
+  std::string out, err;
+  int status;
+};
+
+// Plays an animation file in a one-cell window, ends the program with ESC
+// once the animation has ended, and lists the frames written.
+Frames Play(const std::string& animation, const std::string& extra = "") {
+  TempDir dir;
+  WriteFile(dir / "anim.txt", animation);
+  WriteFile(dir / "params.txt", OneCell(extra + " AnimationFile " + (dir / "anim.txt") +
+                                        "\n AnimationOutput " + dir.Path() + "/frames-\n"));
+  Program program(dir, {dir / "params.txt"});
+  Frames frames;
+  if (program.WaitFor("Animation Terminated!")) {
+    Mouse mouse;
+    mouse.MoveTo(80, 60);
+    mouse.Key("Escape");
+  }
+  frames.status = program.Wait();
+  frames.out = program.Out();
+  frames.err = program.Err();
+  frames.names = dir.Files("frames-");
+  for (const std::string& name : frames.names) {
+    R2Image frame((dir / name).c_str());
+    EXPECT_EQ(frame.Width(), 160) << name;
+    EXPECT_EQ(frame.Height(), 120) << name;
+  }
+  return frames;
+}
+
+const std::string kLine1 = "0.25 0.25 0.75 0.75\n";
+
+}  // namespace
+
+TEST(Program, AnimationWritesOneFramePerAppliedLine) {
+  struct Case {
+    std::string animation;
+    std::vector<std::string> frames;
+  };
+  const std::string a = "0.3 0.25 0.75 0.7\n", b = "0.35 0.25 0.75 0.65\n";
+  const std::vector<std::string> three = {"frames-Anim000000.jpg", "frames-Anim000001.jpg",
+                                          "frames-Anim000002.jpg"};
+  const Case cases[] = {
+      {kLine1 + a, {"frames-Anim000000.jpg"}},
+      // Without a final line break the last line is applied but not written.
+      {kLine1 + a + b + a + "0.3 0.3 0.7 0.7", three},
+      // An empty line writes the same frame number again.
+      {kLine1 + a + b + "\n" + a, three},
+      // A line far longer than any line buffer is read whole.
+      {kLine1 + a + "0.3 0.25 0.75 0.7" + std::string(20000, ' ') + "\n", {three[0], three[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.animation.substr(0, 120));
+    Frames frames = Play(c.animation);
+    EXPECT_EQ(frames.names, c.frames);
+    EXPECT_THAT(frames.out, HasSubstr("Initializing anim: 4 4\n"));
+    EXPECT_EQ(Count(frames.out, "Animation Terminated!\n"), 1);
+    EXPECT_EQ(frames.status, 0) << frames.err;
+  }
+}
+
+TEST(Program, AnimationLinesThatDoNotFitAreSkippedWithAWarning) {
+  // More values than line 1.
+  Frames longer = Play(kLine1 + kLine1 + "0.3 0.3 0.7 0.7 0.5 0.5\n" + kLine1);
+  EXPECT_THAT(longer.out, HasSubstr("[WARNING] Animation line 3 "));
+  EXPECT_EQ(longer.names.size(), 3u);
+  EXPECT_EQ(longer.status, 0);
+
+  // Deformers that already hold control points take no line.
+  Frames extra = Play(kLine1 + kLine1 + kLine1, " InitCtrlPnts [0.5 0.5]\n");
+  EXPECT_THAT(extra.out, HasSubstr("[WARNING] Animation line 3: deformator 0 "));
+  EXPECT_EQ(extra.names.size(), 2u);
+  EXPECT_EQ(extra.status, 0);
+}
+
+TEST(Program, BrokenAnimationFilesStopBeforeAnyFrame) {
+  struct Case {
+    const char* animation;  // null: no file at all
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {nullptr, {"Cannot open animation file", "anim.txt"}},
+      {"0.25 0.25 0.75 0.75\n0.3 0.3\n", {"anim.txt, line 2", "line 1 holds 4"}},
+      {"0.25 0.25 abc 0.75\n0.3 0.3 0.7 0.7\n", {"anim.txt, line 1", "abc"}},
+      {"0.25 0.25 0.75\n0.3 0.3 0.7\n", {"anim.txt, line 1", "pairs"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.animation) WriteFile(dir / "anim.txt", c.animation);
+    WriteFile(dir / "params.txt", OneCell(" AnimationFile " + (dir / "anim.txt") +
+                                          "\n AnimationOutput " + dir.Path() + "/frames-\n"));
+    Program program(dir, {dir / "params.txt"});
+    const int status = program.Wait();
+    EXPECT_EQ(status, -SIGABRT);
+    for (const std::string& m : c.messages) EXPECT_THAT(program.Err(), HasSubstr(m));
+    EXPECT_TRUE(dir.Files("frames-").empty());
+  }
+
+  // A bad number on a later line stops there, naming the line.
+  Frames late = Play(kLine1 + kLine1 + kLine1 + "0.1 0.2 x 0.4\n");
+  EXPECT_EQ(late.status, -SIGABRT);
+  EXPECT_THAT(late.err, HasSubstr("anim.txt, line 4"));
+  EXPECT_EQ(late.names.size(), 2u);
+}
+
+TEST(Program, StartUpChecks) {
+  TempDir dir;
+  {
+    Program program(dir, {});
+    EXPECT_EQ(program.Wait(), -SIGABRT);
+    EXPECT_THAT(program.Err(), HasSubstr("argc>=2"));
+  }
+  const char* keys[] = {"WindowDims", "ColsRows", "Image", "Deformators"};
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    // The key renamed: the program must find it missing.
+    std::string text = OneCell();
+    text.replace(text.find(key), 1, "X");
+    WriteFile(dir / "params.txt", text);
+    Program program(dir, {dir / "params.txt"});
+    EXPECT_EQ(program.Wait(), -SIGABRT);
+    EXPECT_THAT(program.Err(), HasSubstr("valid"));
+  }
+  {
+    WriteFile(dir / "params.txt", OneCell());
+    Program program(dir, {dir / "params.txt", "General:", "Image", dir / "missing.bmp"});
+    EXPECT_EQ(program.Wait(), -SIGABRT);
+    EXPECT_THAT(program.Err(), HasSubstr("[ERROR] Cannot read image file " + (dir / "missing.bmp")));
+  }
+}
+
+TEST(Program, UnknownDeformerTypeLeavesOneCellFewer) {
+  TempDir dir;
+  WriteFile(dir / "anim.txt", "\n\n");
+  WriteFile(dir / "params.txt",
+            "General:\n WindowDims [200 100]\n ColsRows [2 1]\n Image " + Card() +
+                "\n Deformators [Bad Good]\n AnimationFile " + (dir / "anim.txt") +
+                "\n AnimationOutput " + dir.Path() + "/\nBad:\n Type DeformSomething\nGood:\n"
+                " Type NullDeformator\n");
+  Program program(dir, {dir / "params.txt"});
+  ASSERT_TRUE(program.WaitFor("Animation Terminated!"));
+  EXPECT_EQ(Count(program.Out(), "[WARNING] Unknown Deformation type - DeformSomething\n"), 1);
+  R2Image frame((dir / "Anim000000.jpg").c_str());
+  ASSERT_EQ(frame.Width(), 200);
+  // The good deformer took cell 0; cell 1 is empty.
+  const RNRgb left = frame.PixelRGB(50, 50), right = frame.PixelRGB(150, 50);
+  EXPECT_LT(left.r + left.g + left.b, 2.9);
+  EXPECT_GT(right.r + right.g + right.b, 2.9);
+  Mouse mouse;
+  mouse.MoveTo(50, 50);
+  mouse.Key("Escape");
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(Program, KeysAndMouseEditControlPoints) {
+  TempDir dir;
+  WriteFile(dir / "params.txt",
+            "General:\n WindowDims [400 400]\n ColsRows [1 1]\n Image " + Card() +
+                "\n Deformators [Null]\n DeformSetting S\nNull:\n Type NullDeformator\n"
+                "S:\n DeformType DEFORM_REGULAR_MESH\n MeshResolution [4 4]\n DefaultRect [0 1 0 1]\n");
+  std::string history;
+  {
+    Program program(dir, {dir / "params.txt"});
+    Mouse mouse;
+    ASSERT_TRUE(mouse.Found());
+    // SPACE adds a point under the mouse: the middle of the square.
+    mouse.MoveTo(200, 200);
+    mouse.Key("space");
+    mouse.Key("p");
+    ASSERT_TRUE(program.WaitFor("DeformCtrlPnts"));
+    EXPECT_THAT(program.Out(), HasSubstr("\tInitCtrlPnts\t[0.5 0.5 ]\n\tDeformCtrlPnts\t[0.5 0.5 ]\n"));
+
+    // A drag moves it: (240, 180) from the top left is (0.625, 0.5625) in the square.
+    mouse.Down();
+    mouse.MoveTo(220, 190);
+    mouse.MoveTo(240, 180);
+    mouse.Up();
+    mouse.Key("p");
+    ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 2));
+    EXPECT_THAT(program.Out(),
+                HasSubstr("\tInitCtrlPnts\t[0.5 0.5 ]\n\tDeformCtrlPnts\t[0.625 0.5625 ]\n"));
+
+    // s bakes the deformation into the history.
+    mouse.Key("s");
+    ASSERT_TRUE(program.WaitFor("History ["));
+    EXPECT_THAT(program.Out(), HasSubstr("Deformation History:\n\tHistory [2 0.5 0.5 0.625 0.5625]\n"));
+    history = "[2 0.5 0.5 0.625 0.5625]";
+
+    // A new point, then c clears it.
+    mouse.MoveTo(120, 280);
+    mouse.Key("space");
+    mouse.Key("p");
+    ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 3));
+    EXPECT_THAT(program.Out(), HasSubstr("\tInitCtrlPnts\t[0.25 0.25 ]\n"));
+    mouse.Key("c");
+    mouse.Key("p");
+    ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 4));
+    EXPECT_THAT(program.Out(), HasSubstr("\tInitCtrlPnts\t[]\n\tDeformCtrlPnts\t[]\n"));
+
+    mouse.Key("question");
+    ASSERT_TRUE(program.WaitFor("Toggle lines"));
+    mouse.Key("C");
+    ASSERT_TRUE(program.WaitFor("Key pressed = C\n"));
+
+    mouse.Key("Escape");
+    EXPECT_EQ(program.Wait(), 0);
+  }
+
+  // The printed records, given back on the command line, give the same state.
+  {
+    Program program(dir, {dir / "params.txt", "General:", "InitCtrlPnts", "[0.5", "0.5", "]",
+                          "DeformCtrlPnts", "[0.625", "0.5625", "]"});
+    Mouse mouse;
+    mouse.MoveTo(200, 200);
+    mouse.Key("p");
+    ASSERT_TRUE(program.WaitFor("DeformCtrlPnts"));
+    EXPECT_THAT(program.Out(),
+                HasSubstr("\tInitCtrlPnts\t[0.5 0.5 ]\n\tDeformCtrlPnts\t[0.625 0.5625 ]\n"));
+    mouse.Key("Escape");
+    EXPECT_EQ(program.Wait(), 0);
+  }
+  {
+    Program program(dir, {dir / "params.txt", "General:", "History", "[2", "0.5", "0.5", "0.625",
+                          "0.5625]"});
+    ASSERT_TRUE(program.WaitFor("History ["));
+    EXPECT_THAT(program.Out(), HasSubstr("Loading History\nDeformation History:\n\tHistory " +
+                                         history + "\n"));
+    Mouse mouse;
+    mouse.MoveTo(200, 200);
+    mouse.Key("s");
+    ASSERT_TRUE(program.WaitFor("History [", 2));
+    EXPECT_THAT(program.Out(), HasSubstr("\tHistory [2 0.5 0.5 0.625 0.5625 0]\n"));
+    mouse.Key("Escape");
+    EXPECT_EQ(program.Wait(), 0);
+  }
+}

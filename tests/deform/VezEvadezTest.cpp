@@ -1,0 +1,213 @@
+#include "VezEvadez.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VezEvadezator.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::KilledBySignal;
+
+namespace {
+
+// Builds deformers from parameter text as the program does from a file.
+class Factory {
+ public:
+  explicit Factory(const std::string& text) {
+    char name[] = "/tmp/vz_factoryXXXXXX";
+    close(mkstemp(name));
+    m_Path = name;
+    std::ofstream(m_Path) << text;
+    m_Params.reset(new ParamParser(ZuString(m_Path.c_str()), nullptr, 0));
+  }
+  ~Factory() { std::remove(m_Path.c_str()); }
+
+  // The deformer of module and everything it printed.
+  std::unique_ptr<VezEvadezator> Make(const char* module) {
+    testing::internal::CaptureStdout();
+    VezEvadezator* d = GetDeformator(*m_Params, ZuString(module), m_Image);
+    printed = testing::internal::GetCapturedStdout();
+    return std::unique_ptr<VezEvadezator>(d);
+  }
+
+  ParamParser& Params() { return *m_Params; }
+  R2Image& Image() { return m_Image; }
+
+  std::string printed;
+
+ private:
+  std::string m_Path;
+  std::unique_ptr<ParamParser> m_Params;
+  R2Image m_Image;
+};
+
+double MinRestX(const VezEvadezator& d) {
+  double m = 1e9;
+  for (const auto& v : d.m_Vertices) m = std::min(m, v.m_fRestX);
+  return m;
+}
+
+}  // namespace
+
+TEST(GetDeformator, NullDeformatorShowsItsModuleName) {
+  Factory f("Deformators [A B]\nA: Type NullDeformator\nB: Type NullDeformator Name [Plain Image]\n");
+  std::unique_ptr<VezEvadezator> a = f.Make("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->GetDeformatorName(), "A");
+  EXPECT_EQ(a->m_DeformationType, DEFORM_PIXEL);
+  EXPECT_EQ(f.printed, "");
+  std::unique_ptr<VezEvadezator> b = f.Make("B");
+  EXPECT_STREQ(b->GetDeformatorName(), "B");
+}
+
+TEST(GetDeformator, UnknownTypeWarnsAndGivesNothing) {
+  Factory f("A: Type DeformNothing\n");
+  EXPECT_EQ(f.Make("A"), nullptr);
+  EXPECT_EQ(f.printed, "[WARNING] Unknown Deformation type - DeformNothing\n");
+}
+
+TEST(GetDeformator, MeshSettingsDefaultWithWarnings) {
+  Factory f("DeformSetting S\nA: Type NullDeformator\nS: DeformType DEFORM_REGULAR_MESH\n");
+  std::unique_ptr<VezEvadezator> d = f.Make("A");
+  EXPECT_EQ(f.printed,
+            "[WARNING] Mesh Resolution is not give. Set to default=10x10\n"
+            "[WARNING] Mesh Rectangle is not give. Set to default=[0,1]x[0,1]\n"
+            "Mesh Based Deformation\n");
+  EXPECT_EQ(d->m_DeformationType, DEFORM_REGULAR_MESH);
+  EXPECT_EQ(d->m_Vertices.size(), 121u);
+  EXPECT_EQ(d->m_Faces.size(), 200u);
+  EXPECT_TRUE(d->m_DrawMesh);
+  EXPECT_TRUE(d->m_WhiteToTransparent);
+  EXPECT_EQ(d->m_TransparencyThreshold, -1.0);
+  EXPECT_EQ(d->m_TransparentColor, RNRgb(0, 0, 0));
+  EXPECT_FALSE(d->IsTransparent(0.0, 0.0, 0.0));
+}
+
+TEST(GetDeformator, MeshSettingsAreReadFromTheSettingsModule) {
+  struct Case {
+    const char* settings;
+    size_t vertices;
+    double minX;
+    bool drawMesh, keyed;
+    RNRgb colour;
+    double threshold;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"MeshResolution [3 2] DefaultRect [0.1 0.9 0.2 0.8]", 12, 0.1, true, true, RNRgb(0, 0, 0),
+       -1.0, nullptr},
+      {"MeshResolution 20 DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
+       "Mesh Resolution is not give"},
+      {"MeshResolution [2 x] DefaultRect [0 1 0]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
+       "Mesh Rectangle is not give"},
+      {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh false WhiteToTransparent True", 4, 0,
+       false, false, RNRgb(0, 0, 0), -1.0, nullptr},
+      {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh True TransparentColor [1 1 1 1]", 4,
+       0, false, true, RNRgb(0, 0, 0), -1.0, nullptr},
+      {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh true TransparentColor [1 0.5 0] "
+       "TransparencyThreshold 0.25",
+       4, 0, true, true, RNRgb(1, 0.5, 0), 0.25, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Factory f(std::string("A: Type NullDeformator DeformSetting S\nS: DeformType "
+                          "DEFORM_REGULAR_MESH ") + c.settings + "\n");
+    std::unique_ptr<VezEvadezator> d = f.Make("A");
+    EXPECT_EQ(d->m_Vertices.size(), c.vertices);
+    EXPECT_DOUBLE_EQ(MinRestX(*d), c.minX);
+    EXPECT_EQ(d->m_DrawMesh, c.drawMesh);
+    EXPECT_EQ(d->m_WhiteToTransparent, c.keyed);
+    EXPECT_EQ(d->m_TransparentColor, c.colour);
+    EXPECT_EQ(d->m_TransparencyThreshold, c.threshold);
+    if (c.warning)
+      EXPECT_THAT(f.printed, HasSubstr(c.warning));
+    else
+      EXPECT_EQ(f.printed, "Mesh Based Deformation\n");
+  }
+}
+
+TEST(GetDeformator, ADeformersOwnSettingsModuleOverridesGenerals) {
+  Factory f("DeformSetting Mesh\nA: Type NullDeformator\nB: Type NullDeformator DeformSetting "
+            "Pixel\nMesh: DeformType DEFORM_REGULAR_MESH MeshResolution [1 1] DefaultRect [0 1 0 1]"
+            "\nPixel: DeformType DEFORM_PIXEL\n");
+  EXPECT_EQ(f.Make("A")->m_DeformationType, DEFORM_REGULAR_MESH);
+  std::unique_ptr<VezEvadezator> b = f.Make("B");
+  EXPECT_EQ(b->m_DeformationType, DEFORM_PIXEL);
+  EXPECT_TRUE(b->m_Vertices.empty());
+}
+
+TEST(GetDeformator, InitialControlPointsAreAppliedWithTheirTargets) {
+  Factory f("InitCtrlPnts [0.2 0.3 0.6 0.7] DeformCtrlPnts [0.25 0.35]\nA: Type NullDeformator\n");
+  std::unique_ptr<VezEvadezator> d = f.Make("A");
+  EXPECT_THAT(d->m_ControlPointsOrigPos, ElementsAre(0.2, 0.3, 0.6, 0.7));
+  EXPECT_THAT(d->m_ControlPointsNewPos, ElementsAre(0.25, 0.35, 0.6, 0.7));
+  EXPECT_EQ(d->m_SelectedCtrlPnt, -1);
+}
+
+TEST(GetDeformator, HistoryIsReplayedAndASingleTokenIgnored) {
+  const std::string mesh =
+      "A: Type NullDeformator DeformSetting S\nS: DeformType DEFORM_REGULAR_MESH MeshResolution "
+      "[2 2] DefaultRect [0 1 0 1]\nGeneral: ";
+  Factory single(mesh + "History [4]\n");
+  std::unique_ptr<VezEvadezator> d = single.Make("A");
+  EXPECT_EQ(single.printed, "Mesh Based Deformation\n");
+  EXPECT_EQ(d->m_History.count(), 0);
+
+  Factory two(mesh + "InitCtrlPnts [0.1 0.1] History [2 0.5 0.5 0.6 0.6 0]\n");
+  d = two.Make("A");
+  EXPECT_EQ(two.printed,
+            "Mesh Based Deformation\nLoading History\n"
+            "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6]\n"
+            "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6 0]\n");
+  EXPECT_EQ(d->m_History.count(), 6);
+  // The replay replaces the initial control points.
+  EXPECT_TRUE(d->m_ControlPointsOrigPos.empty());
+}
+
+using GetDeformatorDeathTest = testing::Test;
+
+TEST(GetDeformatorDeathTest, BrokenSettingsStop) {
+  struct Case {
+    const char* text;
+    const char* check;
+  };
+  const Case cases[] = {
+      {"A: Name Nameless\n", "valid"},
+      {"InitCtrlPnts [0.2 0.3] DeformCtrlPnts [0.2 0.3 0.4 0.5]\nA: Type NullDeformator\n",
+       "newVals.size() <= origVals.size()"},
+      {"History [2 0.5 0.5 0.6]\nA: Type NullDeformator DeformSetting S\nS: DeformType "
+       "DEFORM_REGULAR_MESH MeshResolution [1 1] DefaultRect [0 1 0 1]\n",
+       "i + 2*numPnts < historyCopy.count()"},
+      {"History [2 0.5 0.5 0.6 0.6]\nA: Type NullDeformator\n",
+       "m_DeformationType==DEFORM_REGULAR_MESH"},
+  };
+  for (const Case& c : cases) {
+    Factory f(c.text);
+    EXPECT_EXIT(GetDeformator(f.Params(), ZuString("A"), f.Image()), KilledBySignal(SIGABRT),
+                HasSubstr(c.check))
+        << c.text;
+  }
+}
+
+TEST(GetDeformatorDeathTest, UnknownDeformTypeNamesTheValidOnes) {
+  Factory f("A: Type NullDeformator DeformSetting S\nS: DeformType DEFORM_MESH\n");
+  // The error line goes to standard output, ahead of the stop's message.
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        GetDeformator(f.Params(), ZuString("A"), f.Image());
+      },
+      KilledBySignal(SIGABRT),
+      testing::ContainsRegex("\\[ERROR\\] Unknown Deformation type "
+                             "\\(valid=\\[DEFORM_PIXEL, DEFORM_REGULAR_MESH\\]\\)\n.*false"));
+}
