@@ -3,6 +3,8 @@
 #include <iostream>
 #include <vector>
 
+#include "DeformMLS.h"
+#include "DeformMeanValueCoords.h"
 #include "RNRgb.h"
 #include "VezEvadezator.h"
 #include "ZuAssert.h"
@@ -11,10 +13,20 @@ namespace {
 
 // Constructs the deformer of one type name; null for a name no class has.
 // One branch per type: new deformation methods are added here.
-VezEvadezator* ConstructDeformator(ParamParser&, const ZuString& type,
-                                   const ZuString& moduleName, const ZuString&,
+VezEvadezator* ConstructDeformator(ParamParser& params, const ZuString& type,
+                                   const ZuString& moduleName, const ZuString& displayName,
                                    R2Image& image) {
+  if (type == "DeformMeanValueCoords") return new DeformMeanValueCoords(image, displayName);
   if (type == "NullDeformator") return new VezEvadezator(image, moduleName);
+  if (type == "DeformMLS") {
+    bool present = false;
+    const ZuString mlsType = params.GetStrValue(moduleName, "MLSType", present);
+    if (mlsType == "MLS_FIT_SIMILARITY") {
+      return new DeformMLS(image, displayName, DeformMLS::MLS_FIT_SIMILARITY);
+    }
+    ZU_ASSERT(mlsType=="MLS_RIGID");
+    return new DeformMLS(image, displayName, DeformMLS::MLS_RIGID);
+  }
   return nullptr;
 }
 

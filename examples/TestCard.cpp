@@ -68,8 +68,10 @@ R2Image MakeTestCard(int size) {
 }
 
 void WriteExampleAnimation(std::ostream& out, int frames) {
-  // Four control points around the rings; each circles its rest position
-  // with its own phase, so the card swirls and comes back.
+  // Four control points around the rings; each circles its rest position,
+  // diagonal neighbours in step and the other pair half a turn behind, so the
+  // square of points is twisted out of shape (no similarity or affine map
+  // follows it exactly) and comes back.
   const double rest[4][2] = {{0.3, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.3, 0.7}};
   char value[32];
   for (int k = 0; k < 4; k++) {
@@ -79,9 +81,9 @@ void WriteExampleAnimation(std::ostream& out, int frames) {
   out << "\n";
   for (int f = 0; f < frames; f++) {
     const double t = 2 * kPi * f / frames;
-    const double amplitude = 0.08 * std::sin(kPi * f / frames);
+    const double amplitude = 0.1 * std::sin(kPi * f / frames);
     for (int k = 0; k < 4; k++) {
-      const double phase = t + k * kPi / 2;
+      const double phase = t + k * kPi;
       std::snprintf(value, sizeof(value), "%s%.6f %.6f", k ? " " : "",
                     rest[k][0] + amplitude * std::cos(phase), rest[k][1] + amplitude * std::sin(phase));
       out << value;
