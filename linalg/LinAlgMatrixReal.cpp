@@ -32,6 +32,25 @@ struct Sortable {
   bool operator<(const Sortable& other) const { return key < other.key; }
 };
 
+// Scans row by row (row 0 first, within a row column 0 first) from entry (0, 0);
+// an entry that is at least as good replaces the current one, so ties go to
+// the last in row-major order.
+template <typename AtLeastAsGood>
+double ScanRowMajor(const LinAlgMatrixReal& matrix, int* i, int* j, AtLeastAsGood atLeastAsGood) {
+  double best = matrix(0, 0);
+  int bestRow = 0, bestCol = 0;
+  for (int r = 0; r < matrix.Rows(); r++)
+    for (int c = 0; c < matrix.Cols(); c++)
+      if (atLeastAsGood(matrix(r, c), best)) {
+        best = matrix(r, c);
+        bestRow = r;
+        bestCol = c;
+      }
+  if (i != nullptr) *i = bestRow;
+  if (j != nullptr) *j = bestCol;
+  return best;
+}
+
 }  // namespace
 
 LinAlgMatrixReal::LinAlgMatrixReal(int m, int n, double value)
@@ -292,33 +311,11 @@ void LinAlgMatrixReal::SVDDecomposeDestructive(LinAlgMatrixReal& U, LinAlgVector
 }
 
 double LinAlgMatrixReal::GetMax(int* i, int* j) const {
-  double best = (*this)(0, 0);
-  int bestRow = 0, bestCol = 0;
-  for (int r = 0; r < m; r++)
-    for (int c = 0; c < n; c++)
-      if (data[c * m + r] >= best) {
-        best = data[c * m + r];
-        bestRow = r;
-        bestCol = c;
-      }
-  if (i != nullptr) *i = bestRow;
-  if (j != nullptr) *j = bestCol;
-  return best;
+  return ScanRowMajor(*this, i, j, [](double value, double best) { return value >= best; });
 }
 
 double LinAlgMatrixReal::GetMin(int* i, int* j) const {
-  double best = (*this)(0, 0);
-  int bestRow = 0, bestCol = 0;
-  for (int r = 0; r < m; r++)
-    for (int c = 0; c < n; c++)
-      if (data[c * m + r] <= best) {
-        best = data[c * m + r];
-        bestRow = r;
-        bestCol = c;
-      }
-  if (i != nullptr) *i = bestRow;
-  if (j != nullptr) *j = bestCol;
-  return best;
+  return ScanRowMajor(*this, i, j, [](double value, double best) { return value <= best; });
 }
 
 double LinAlgMatrixReal::Norm(double p) const {

@@ -30,6 +30,22 @@ void WarnUnwritable(const ZuString& fileName, const ZuString& module, const ZuSt
             << "') will not read back the same from " << fileName << std::endl;
 }
 
+// Every value of a list as a number; ok says whether the list exists and every
+// value parsed.
+template <typename Number, typename Parse>
+std::vector<Number> ParseAll(const ZuStringList* values, bool& ok, Parse parse) {
+  std::vector<Number> numbers;
+  ok = values != NULL;
+  if (!values) return numbers;
+  numbers.reserve(values->count());
+  for (const ZuString& value : *values) {
+    bool parsed = false;
+    numbers.push_back(parse(value, &parsed));
+    ok = ok && parsed;
+  }
+  return numbers;
+}
+
 }  // namespace
 
 ParamParser::ParamParser(const ZuString& fileName, const char** args, int argCount) {
@@ -165,32 +181,14 @@ const ZuStringList& ParamParser::GetStrValues(const ZuString& module, const ZuSt
 
 std::vector<int> ParamParser::GetIntValues(const ZuString& module, const ZuString& key,
                                            bool& ok) const {
-  std::vector<int> numbers;
-  const ZuStringList* values = Find(module, key);
-  ok = values != NULL;
-  if (!values) return numbers;
-  numbers.reserve(values->count());
-  for (const ZuString& value : *values) {
-    bool parsed = false;
-    numbers.push_back(value.toInt(&parsed));
-    ok = ok && parsed;
-  }
-  return numbers;
+  return ParseAll<int>(Find(module, key), ok,
+                       [](const ZuString& value, bool* parsed) { return value.toInt(parsed); });
 }
 
 std::vector<double> ParamParser::GetDoubleValues(const ZuString& module, const ZuString& key,
                                                  bool& ok) const {
-  std::vector<double> numbers;
-  const ZuStringList* values = Find(module, key);
-  ok = values != NULL;
-  if (!values) return numbers;
-  numbers.reserve(values->count());
-  for (const ZuString& value : *values) {
-    bool parsed = false;
-    numbers.push_back(value.toDouble(&parsed));
-    ok = ok && parsed;
-  }
-  return numbers;
+  return ParseAll<double>(Find(module, key), ok,
+                          [](const ZuString& value, bool* parsed) { return value.toDouble(parsed); });
 }
 
 void ParamParser::PrintParams() const {
