@@ -16,6 +16,8 @@
 #include "VezEvadezator.h"
 #include "VzGLTest.h"
 
+using testing::HasSubstr;
+
 namespace {
 
 struct Rgb {
@@ -84,6 +86,12 @@ class Screen {
   VezEvadezWindow viewer;
   std::vector<unsigned char> pixels;
 };
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
 
 MATCHER_P2(IsColour, expected, tolerance, "") {
   const bool close = std::abs(arg.r - expected.r) <= tolerance &&
@@ -380,4 +388,174 @@ TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndRefusesResizing) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   glutDestroyWindow(viewer.m_WindowID);
   for (int i = 0; i < 4; i++) glutMainLoopEvent();
+}
+
+namespace {
+
+// Records what the window asks of it; optionally places added points
+// elsewhere, as a snapping deformer would.
+class RecordingDeformator : public VezEvadezator {
+ public:
+  RecordingDeformator(R2Image& image, double snap = 0) : VezEvadezator(image, "rec"), snap(snap) {}
+  void TweakParameter(double delta) override { tweaks.push_back(delta); }
+  void ChangeMode(int mode) override { modes.push_back(mode); }
+  void AddControlPoint(double x, double y, double* outX, double* outY) override {
+    VezEvadezator::AddControlPoint(x + snap, y, outX, outY);
+  }
+  double snap;
+  std::vector<double> tweaks;
+  std::vector<int> modes;
+};
+
+// A viewer in its own GLUT window, so that the callbacks can run.
+class InputTest : public testing::Test {
+ protected:
+  InputTest() : viewer(400, 200, 2, 1), a(image), b(image) {
+    VzPinDisplayLibraries();
+    viewer.AddDeformator(&a);
+    viewer.AddDeformator(&b);
+    const char* argv[] = {"test", nullptr};
+    viewer.OpenGlutWindow(1, argv);
+  }
+  ~InputTest() override {
+    glutDestroyWindow(viewer.m_WindowID);
+    glutMainLoopEvent();
+  }
+  // Output of key presses at the window's pixel (x, y), y from the top.
+  std::string Keys(const std::string& keys, int x = 100, int y = 100) {
+    testing::internal::CaptureStdout();
+    for (char key : keys) viewer.GLUTKeyboardCallback((unsigned char)key, x, y);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  R2Image image;
+  VezEvadezWindow viewer;
+  RecordingDeformator a, b;
+};
+
+}  // namespace
+
+TEST_F(InputTest, SpaceAddsThePointToEveryDeformerAtTheSameLocalPosition) {
+  // Pixel (300, 50) from the top: cell 1 at local (0.5, 0.8125).
+  EXPECT_EQ(Keys(" ", 300, 50), "");
+  const auto placed = testing::ElementsAre(testing::DoubleNear(0.5, 1e-12), 0.8125);
+  EXPECT_THAT(a.m_ControlPointsOrigPos, placed);
+  EXPECT_EQ(b.m_ControlPointsOrigPos, a.m_ControlPointsOrigPos);
+  EXPECT_EQ(viewer.m_MouseX, 300);
+  EXPECT_EQ(viewer.m_MouseY, 150);
+
+  // A deformer that places it elsewhere is named; the point stays added.
+  b.snap = 0.125;
+  EXPECT_EQ(Keys(" ", 100, 100),
+            "[WARNING] Deformator 1 failed to add control point at a proper spot\n");
+  EXPECT_EQ(b.m_ControlPointsOrigPos.size(), 4u);
+  EXPECT_DOUBLE_EQ(b.m_ControlPointsOrigPos[2], 0.5 + 0.125);
+
+  // No deformer in the picked cell: nothing happens.
+  VezEvadezWindow single(400, 200, 2, 2);
+  single.AddDeformator(&a);
+  single.AddControlPoint(0.75, 0.75);
+  single.AddControlPoint(0.25, 1.0);
+  EXPECT_EQ(a.m_ControlPointsOrigPos.size(), 4u);
+}
+
+TEST_F(InputTest, KeysReachEveryDeformer) {
+  EXPECT_EQ(Keys("+_=-7"), "");
+  EXPECT_THAT(a.tweaks, testing::ElementsAre(0.1, -0.1, 0.01, -0.01));
+  EXPECT_THAT(b.tweaks, testing::ElementsAre(0.1, -0.1, 0.01, -0.01));
+  EXPECT_THAT(b.modes, testing::ElementsAre(7));
+
+  EXPECT_EQ(Keys("n"), "Snap Vertex To Non-White: 1\n");
+  EXPECT_TRUE(a.m_SnapToNonWhite && b.m_SnapToNonWhite);
+  EXPECT_EQ(Keys("n"), "Snap Vertex To Non-White: 0\n");
+
+  const bool mesh = a.m_DrawMesh;
+  Keys("mhl");
+  EXPECT_NE(a.m_DrawMesh, mesh);
+  EXPECT_NE(b.m_DrawMesh, mesh);
+  EXPECT_TRUE(viewer.m_HideControls);
+  EXPECT_FALSE(viewer.m_ShowLines);
+
+  EXPECT_EQ(Keys("C"), "Key pressed = C\n");
+  const std::string help = Keys("?");
+  EXPECT_EQ(help, Keys("`"));
+  EXPECT_THAT(help, testing::StartsWith("Image Deformation Controls: \n\t'h' - Show/Hide"));
+  EXPECT_THAT(help, HasSubstr("(increase by .1)\n\t\t'='/'-' (increase by 0.01)\n"));
+  EXPECT_THAT(help, testing::EndsWith("\t'7..0' - Toggle lines \n"));
+  // 21 texts, all but the eighth ended by a line break, three holding one.
+  EXPECT_EQ(Count(help, "\n"), 23);
+
+  // p prints deformer 0 only; c drops every point.
+  Keys(" ");
+  EXPECT_EQ(Keys("p"), "\tInitCtrlPnts\t[0.5 0.5 ]\n\tDeformCtrlPnts\t[0.5 0.5 ]\n");
+  Keys("c");
+  EXPECT_TRUE(a.m_ControlPointsOrigPos.empty());
+  EXPECT_TRUE(b.m_ControlPointsNewPos.empty());
+}
+
+TEST_F(InputTest, PressSelectsDragMovesReleaseDeselects) {
+  std::vector<double> rest = {0.5, 0.5}, none;
+  a.InitializeCtrlPntState(rest, none);
+  b.InitializeCtrlPntState(rest, none);
+  // The middle of cell 0 is pixel (100, 100); a right-button press selects too.
+  viewer.GLUTMouseCallback(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 100);
+  EXPECT_EQ(a.m_SelectedCtrlPnt, 0);
+  EXPECT_EQ(b.m_SelectedCtrlPnt, 0);
+  EXPECT_EQ(viewer.m_ButtonDown[2], 1);
+  viewer.m_Modifiers = 0;
+  viewer.GLUTMotionCallback(120, 80);  // local (0.625, 0.625)
+  EXPECT_THAT(a.m_ControlPointsNewPos, testing::ElementsAre(0.625, 0.625));
+  EXPECT_THAT(b.m_ControlPointsNewPos, testing::ElementsAre(0.625, 0.625));
+  viewer.GLUTMotionCallback(5, 80);  // the margin: outside the square
+  EXPECT_THAT(a.m_ControlPointsNewPos, testing::ElementsAre(0.625, 0.625));
+  viewer.GLUTMouseCallback(GLUT_RIGHT_BUTTON, GLUT_UP, 5, 80);
+  EXPECT_EQ(a.m_SelectedCtrlPnt, -1);
+  EXPECT_EQ(b.m_SelectedCtrlPnt, -1);
+  EXPECT_EQ(viewer.m_ButtonDown[2], 0);
+}
+
+TEST_F(InputTest, ControlDragZoomsShiftDragPansAndXResets) {
+  viewer.m_Modifiers = GLUT_ACTIVE_CTRL | GLUT_ACTIVE_SHIFT;
+  viewer.m_MouseX = 0;
+  viewer.m_MouseY = 0;
+  viewer.GLUTMotionCallback(0, 0);  // from the bottom edge to the top edge
+  EXPECT_DOUBLE_EQ(viewer.m_Zoom, 2.0);
+  EXPECT_EQ(viewer.m_TransX, 0.0);
+
+  viewer.m_Modifiers = GLUT_ACTIVE_SHIFT;
+  viewer.GLUTMotionCallback(100, 50);  // a quarter of the width right, a quarter down
+  EXPECT_DOUBLE_EQ(viewer.m_TransX, 0.25);
+  EXPECT_DOUBLE_EQ(viewer.m_TransY, -0.25);
+  EXPECT_DOUBLE_EQ(viewer.m_Zoom, 2.0);
+
+  Keys("x");
+  EXPECT_EQ(viewer.m_Zoom, 1.0);
+  EXPECT_EQ(viewer.m_TransX, 0.0);
+  EXPECT_EQ(viewer.m_TransY, 0.0);
+}
+
+TEST(VezEvadezWindowGL, ZoomScalesAboutTheSquaresCornerAndPanMovesEveryCell) {
+  R2Image image = QuadrantImage();
+  Screen screen(200, 200, 1, 1);
+  VezEvadezator d(image, "d");
+  screen.viewer.AddDeformator(&d);
+  screen.viewer.m_HideControls = true;
+  screen.viewer.m_Zoom = 2.0;
+  screen.Draw();
+  // The square now spans 20 .. 340: red covers the window's middle.
+  EXPECT_THAT(screen.At(100, 100), IsColour(kRed, 0));
+  EXPECT_THAT(screen.At(120, 120), IsColour(kRed, 0));
+  EXPECT_THAT(screen.At(10, 100), IsColour(kWhite, 0));
+  // Picking ignores the zoom.
+  double lx, ly;
+  EXPECT_EQ(screen.viewer.ConvertToVezEvadezatorCoords(0.5, 0.5, lx, ly), 0);
+  EXPECT_DOUBLE_EQ(lx, 0.5);
+
+  screen.viewer.m_Zoom = 1.0;
+  screen.viewer.m_TransX = 0.25;
+  screen.Draw();
+  // Moved right by 50 pixels: 70 .. 230.
+  EXPECT_THAT(screen.At(60, 100), IsColour(kWhite, 0));
+  EXPECT_THAT(screen.At(80, 60), IsColour(kRed, 0));
+  EXPECT_THAT(screen.At(195, 60), IsColour(kGreen, 0));
 }
