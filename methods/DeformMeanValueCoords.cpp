@@ -40,16 +40,20 @@ bool DeformMeanValueCoords::CalcMVC(std::vector<double>& ctrlPnts, double x, dou
   const double firstAngle = angle(0);
   double previousTangent = std::tan(0.5 * (firstAngle - angle(N - 1)));
   double currentAngle = firstAngle;
-  double sum = 0.0;
+  double sum = 0.0, magnitude = 0.0;
   for (int k = 0; k < N; ++k) {
     const double nextAngle = k + 1 < N ? angle(k + 1) : firstAngle;
     const double tangent = std::tan(0.5 * (nextAngle - currentAngle));
     MVC[k] = (previousTangent + tangent) / MVC[k];
     sum += MVC[k];
+    magnitude += std::fabs(MVC[k]);
     previousTangent = tangent;
     currentAngle = nextAngle;
   }
-  bool usable = sum != 0 && std::isfinite(sum);
+  // Where the weights cancel (fewer than three points, or a polygon that
+  // crosses itself) the sum is zero but for rounding, and dividing by it
+  // would send the point anywhere.
+  bool usable = std::isfinite(sum) && std::fabs(sum) > 1e-10 * magnitude;
   for (int k = 0; k < N; ++k) {
     MVC[k] /= sum;
     usable = usable && std::isfinite(MVC[k]);

@@ -21,9 +21,10 @@ class DeformMeanValueCoords : public VezEvadezator {
   // with respect to the closed polygon of the points (an odd trailing value is
   // ignored). A point on a control point gets 1 there and 0 elsewhere (the
   // lowest index among equal points). Returns false when the coordinates are
-  // unusable: no point, or weights that sum to zero or are not finite (fewer
-  // than three points, or a self-intersecting order); MVC then holds whatever
-  // the formula gave.
+  // unusable: no point, or weights that are not finite or sum to zero up to
+  // rounding (fewer than three points, or on the curve where the weights of
+  // a self-intersecting polygon cancel); MVC then holds whatever the formula
+  // gave.
   static bool CalcMVC(std::vector<double>& ctrlPnts, double x, double y, std::vector<double>& MVC);
 
   // (x, y) = sum of MVC[k] times point k of ctrlPnts.

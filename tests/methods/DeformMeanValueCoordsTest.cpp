@@ -223,13 +223,37 @@ TEST_F(MeanValueDeformer, FewerThanThreePointsOrNoneLeaveTheImageUnchanged) {
   }
 }
 
+TEST(DeformMeanValueCoords, CancellingWeightsAreUnusable) {
+  // A bow tie, symmetric about x = 0.5: on that line the weights cancel.
+  std::vector<double> bowTie = {0.25, 0.25, 0.75, 0.75, 0.75, 0.25, 0.25, 0.75};
+  std::vector<double> mvc;
+  for (double y : {0.1, 0.3, 0.6, 0.9}) {
+    EXPECT_FALSE(DeformMeanValueCoords::CalcMVC(bowTie, 0.5, y, mvc)) << y;
+  }
+  // Off that line the coordinates are usable and reproduce the point.
+  ASSERT_TRUE(DeformMeanValueCoords::CalcMVC(bowTie, 0.3, 0.1, mvc));
+  double x, y;
+  DeformMeanValueCoords::Interpolate(bowTie, mvc, x, y);
+  EXPECT_NEAR(x, 0.3, 1e-12);
+  EXPECT_NEAR(y, 0.1, 1e-12);
+}
+
 TEST_F(MeanValueDeformer, SelfIntersectingOrderStaysFiniteThroughABake) {
-  // A bow tie: the polygon crosses itself.
+  // A bow tie: the polygon crosses itself, and the mesh column at x = 0.5
+  // lies where its weights cancel.
   std::vector<double> bowTie = {0.25, 0.25, 0.75, 0.75, 0.75, 0.25, 0.25, 0.75};
   std::vector<double> targets = {0.3, 0.25, 0.75, 0.7, 0.7, 0.2, 0.25, 0.8};
   deformer.InitializeCtrlPntState(bowTie, targets);
   Redraw();
   EXPECT_TRUE(AllFinite(deformer));
+  int staying = 0;
+  for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+    if (v.m_fRestX != 0.5 || v.m_fRestY == 0.5) continue;  // (0.5, 0.5) is the crossing
+    EXPECT_EQ(v.m_fX, v.m_fRestX);
+    EXPECT_EQ(v.m_fY, v.m_fRestY);
+    ++staying;
+  }
+  EXPECT_EQ(staying, 10);
   deformer.ClearControls(true);
   for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
     ASSERT_TRUE(std::isfinite(v.m_fRestX) && std::isfinite(v.m_fRestY));
