@@ -16,7 +16,15 @@
 #include <sstream>
 #include <vector>
 
+// The figures are per core: OpenBLAS, when it is the BLAS, gets one thread.
+extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+
 namespace {
+
+const bool kSingleThreaded = [] {
+  if (openblas_set_num_threads) openblas_set_num_threads(1);
+  return true;
+}();
 
 enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID };
 
@@ -57,6 +65,7 @@ void DragStep(benchmark::State& state, Method method) {
   std::cout.rdbuf(console);
 
   int step = 0;
+  benchmark::DoNotOptimize(kSingleThreaded);
   for (auto _ : state) {
     deformer->MoveAllControlPoints(targets[++step % 2]);
     deformer->m_NeedsDeform = true;  // as a redraw sets it
