@@ -41,7 +41,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   bool ok = false;
   std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
   int resX = 10, resY = 10;
-  if (!ok || resolution.size() < 2) {
+  // Below one cell per side the mesh would be empty or divide by zero.
+  if (!ok || resolution.size() < 2 || resolution[0] < 1 || resolution[1] < 1) {
     std::cout << "[WARNING] Mesh Resolution is not give. Set to default=10x10" << std::endl;
   } else {
     resX = resolution[0];
