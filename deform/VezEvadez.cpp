@@ -68,8 +68,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   RNRgb transparentColor(0.0, 0.0, 0.0);
   if (color.size() == 3) transparentColor = RNRgb(color[0], color[1], color[2]);
 
-  double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
-  if (!ok) threshold = -1.0;
+  // Missing, the getter's -1.0 makes nothing transparent.
+  const double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
 
   deformator->SwitchMeshBasedDeformation(resX, resY, drawMesh, whiteToTransparent,
                                          transparentColor, threshold, xmin, xmax, ymin, ymax);
