@@ -41,7 +41,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   bool ok = false;
   std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
   int resX = 10, resY = 10;
-  if (!ok || resolution.size() < 2) {
+  // Below one cell per side the mesh would be empty or divide by zero.
+  if (!ok || resolution.size() < 2 || resolution[0] < 1 || resolution[1] < 1) {
     std::cout << "[WARNING] Mesh Resolution is not give. Set to default=10x10" << std::endl;
   } else {
     resX = resolution[0];
@@ -67,8 +68,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   RNRgb transparentColor(0.0, 0.0, 0.0);
   if (color.size() == 3) transparentColor = RNRgb(color[0], color[1], color[2]);
 
-  double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
-  if (!ok) threshold = -1.0;
+  // Missing, the getter's -1.0 makes nothing transparent.
+  const double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
 
   deformator->SwitchMeshBasedDeformation(resX, resY, drawMesh, whiteToTransparent,
                                          transparentColor, threshold, xmin, xmax, ymin, ymax);

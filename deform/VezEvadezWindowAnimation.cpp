@@ -2,7 +2,6 @@
 // resulting window image written as a numbered JPEG file.
 #include <cstdio>
 #include <iostream>
-#include <string>
 #include <vector>
 
 #include "VezEvadezWindow.h"
@@ -11,12 +10,10 @@
 
 namespace {
 
-// Reads the next line whatever its length (the line buffer of ZuString would
-// cut a long line and leave the stream failed short of its end).
 ZuStringList ReadValueLine(std::ifstream& in) {
-  std::string line;
-  std::getline(in, line);
-  return ZuString(line.c_str()).split(" ");
+  ZuString line;
+  line.readLine(in);
+  return line.split(" ");
 }
 
 // Parses every value; on the first that is not a number reports the file and

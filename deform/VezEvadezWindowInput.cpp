@@ -32,6 +32,11 @@ const char* const kHelpText =
     "\t'6' - Thin plate splines with line constraints\n"
     "\t'7..0' - Toggle lines \n";
 
+// Whether a window position lies in the window. Beyond its right or top edge
+// the cell formula names cells that do not exist, whose local coordinates
+// fall back inside some deformer's square.
+bool InsideWindow(double x, double y) { return x >= 0 && x < 1 && y >= 0 && y <= 1; }
+
 }  // namespace
 
 void VezEvadezWindow::GLUTKeyboardCallback(unsigned char key, int x, int y) {
@@ -142,11 +147,12 @@ void VezEvadezWindow::GLUTMotionCallback(int x, int y) {
 }
 
 void VezEvadezWindow::AddControlPoint(double x, double y) {
+  if (!InsideWindow(x, y)) return;
   double localX, localY;
   const int picked = ConvertToVezEvadezatorCoords(x, y, localX, localY);
-  // No deformer under the mouse (an empty cell, the top pixel row, outside
-  // the window): nothing to add to.
-  if (picked < 0 || picked >= (int)m_Deformators.size()) return;
+  // No deformer under the mouse (an empty cell, the top pixel row): nothing
+  // to add to.
+  if (picked >= (int)m_Deformators.size()) return;
   double placedX, placedY;
   m_Deformators[picked]->AddControlPoint(localX, localY, &placedX, &placedY);
   for (int i = 0; i < (int)m_Deformators.size(); i++) {
@@ -167,6 +173,8 @@ void VezEvadezWindow::SelectControlPoint(double x, double y) {
 }
 
 void VezEvadezWindow::MoveSelectedControlPoint(double x, double y) {
+  // A drag may leave the window; there is no cell to move the points in.
+  if (!InsideWindow(x, y)) return;
   double localX, localY;
   ConvertToVezEvadezatorCoords(x, y, localX, localY);
   for (VezEvadezator* d : m_Deformators) d->MoveSelectedControlPoint(localX, localY);

@@ -56,6 +56,8 @@ void VezEvadezator::SwitchMeshBasedDeformation(int resX, int resY, bool drawMesh
                                                bool whiteToTransparent, RNRgb transparentColor,
                                                double threshold, double xmin, double xmax,
                                                double ymin, double ymax) {
+  // The texture coordinates divide by the resolution.
+  ZU_ASSERT(resX >= 1 && resY >= 1);
   m_TransparentColor = transparentColor;
   m_TransparencyThreshold = threshold;
   m_WhiteToTransparent = whiteToTransparent;

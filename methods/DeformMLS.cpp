@@ -31,7 +31,8 @@ DeformMLS::~DeformMLS() = default;
 
 void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V,
                                    MLSErrorType type) {
-  ZU_ASSERT(type==MLS_FIT_SIMILARITY || type==MLS_RIGID);
+  if (type != MLS_FIT_SIMILARITY && type != MLS_RIGID) ZU_ASSERT(false);
+  fit = type;
   vertexCount = V;
   pointCount = N;
   vertices.assign(P, P + V);
@@ -94,9 +95,7 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
   }
 }
 
-void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, MLSErrorType type,
-                                   LinAlgComplex* mapped) {
-  ZU_ASSERT(type==MLS_FIT_SIMILARITY || type==MLS_RIGID);
+void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, LinAlgComplex* mapped) {
   const int N = pointCount, V = vertexCount;
   if (N == 0) {
     std::copy(vertices.begin(), vertices.end(), mapped);
@@ -109,7 +108,7 @@ void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, MLSErrorType ty
     return;
   }
   const LinAlgComplex one(1.0, 0.0), zero(0.0, 0.0);
-  if (type == MLS_FIT_SIMILARITY) {
+  if (fit == MLS_FIT_SIMILARITY) {
     cblas_zgemv(CblasRowMajor, CblasNoTrans, V, N, &one, similarity.data(), N, targets, 1, &zero,
                 mapped, 1);
     return;
@@ -146,11 +145,13 @@ void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) 
   }
   std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
   // Without a mesh (per-pixel mode) the point is kept where it was given.
-  ZU_ASSERT(ctrlToVertex!=-1 || m_Vertices.empty());
+  const bool snapped = !m_Vertices.empty();
+  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
   m_ControlPointsOrigPos.push_back(*outX);
   m_ControlPointsOrigPos.push_back(*outY);
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
+  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
   m_FactorsValid = false;
   if (m_ControlPointsOrigPos.size() >= 8) PrepareDeformator();
 }
@@ -158,7 +159,8 @@ void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) 
 void DeformMLS::PrepareDeformator() { m_FactorsValid = false; }
 
 bool DeformMLS::FactorsMatchRest() const {
-  return m_FactorsValid && m_Factors.vertexCount == static_cast<int>(m_Vertices.size()) &&
+  // The factors hold one fit only: a changed fit type rebuilds them.
+  return m_FactorsValid && m_Factors.fit == m_ErrorType && m_Factors.vertexCount == static_cast<int>(m_Vertices.size()) &&
          m_FactorsRestPoints == m_ControlPointsOrigPos;
 }
 
@@ -196,7 +198,7 @@ void DeformMLS::DeformMesh() {
     m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
   }
   m_Mapped.resize(V);
-  m_Factors.Apply(m_Targets.data(), m_ErrorType, m_Mapped.data());
+  m_Factors.Apply(m_Targets.data(), m_Mapped.data());
   for (int i = 0; i < V; ++i) {
     m_Vertices[i].m_fX = m_Mapped[i].re;
     m_Vertices[i].m_fY = m_Mapped[i].im;
@@ -228,5 +230,5 @@ void DeformMLS::QCONF_schaefer_MLS(LinAlgVectorComplex& p, LinAlgVectorComplex& 
   ZU_ASSERT(q.Rows()==p.Rows());
   RestFactors factors;
   factors.Build(p.data, p.Rows(), P.data, P.Rows(), m_ErrorType);
-  factors.Apply(q.data, m_ErrorType, tP.data);
+  factors.Apply(q.data, tP.data);
 }

@@ -50,6 +50,7 @@ class DeformMLS : public VezEvadezator {
   // The factors of the fit for fixed rest points and vertices. Row-major,
   // vertices by control points.
   struct RestFactors {
+    MLSErrorType fit = MLS_FIT_SIMILARITY;
     int vertexCount = 0;
     int pointCount = 0;
     // No fit exists: the map is the translation of the mean points.
@@ -68,7 +69,7 @@ class DeformMLS : public VezEvadezator {
     std::vector<double> weights;
 
     void Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V, MLSErrorType type);
-    void Apply(const LinAlgComplex* targets, MLSErrorType type, LinAlgComplex* mapped);
+    void Apply(const LinAlgComplex* targets, LinAlgComplex* mapped);
   };
 
   bool FactorsMatchRest() const;

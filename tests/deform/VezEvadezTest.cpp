@@ -108,6 +108,10 @@ TEST(GetDeformator, MeshSettingsAreReadFromTheSettingsModule) {
        -1.0, nullptr},
       {"MeshResolution 20 DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
        "Mesh Resolution is not give"},
+      {"MeshResolution [0 3] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
+       "Mesh Resolution is not give"},
+      {"MeshResolution [4 -1] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
+       "Mesh Resolution is not give"},
       {"MeshResolution [2 x] DefaultRect [0 1 0]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
        "Mesh Rectangle is not give"},
       {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh false WhiteToTransparent True", 4, 0,
@@ -117,6 +121,9 @@ TEST(GetDeformator, MeshSettingsAreReadFromTheSettingsModule) {
       {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh true TransparentColor [1 0.5 0] "
        "TransparencyThreshold 0.25",
        4, 0, true, true, RNRgb(1, 0.5, 0), 0.25, nullptr},
+      // A threshold that is no number counts as 0: only the keyed colour itself.
+      {"MeshResolution [1 1] DefaultRect [0 1 0 1] TransparencyThreshold none", 4, 0, true, true,
+       RNRgb(0, 0, 0), 0.0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
+
+#include "R2Image.h"
+#include "VezEvadezator.h"
 
 using testing::HasSubstr;
 
@@ -55,6 +59,42 @@ TEST(VezEvadezWindow, ZoomAndPanDoNotEnterPicking) {
   EXPECT_EQ(window.ConvertToVezEvadezatorCoords(0.25, 0.5, lx, ly), 0);
   EXPECT_DOUBLE_EQ(lx, 0.5);
   EXPECT_DOUBLE_EQ(ly, 0.5);
+}
+
+// Past the window's right or top edge the cell formula names cells that do
+// not exist, whose local coordinates fall back inside some deformer's square.
+TEST(VezEvadezWindow, PositionsOutsideTheWindowNeitherAddNorMovePoints) {
+  R2Image image;
+  VezEvadezator d0(image, "0"), d1(image, "1"), d2(image, "2"), d3(image, "3");
+  VezEvadezator* all[] = {&d0, &d1, &d2, &d3};
+  VezEvadezWindow window(400, 400, 2, 2);
+  for (VezEvadezator* d : all) window.AddDeformator(d);
+
+  // Right of the window, at the height of the bottom row: column 2 of row 0
+  // would be index 2, the top-left deformer, at local (0.375, 0.5).
+  window.AddControlPoint(1.2, 0.25);
+  window.AddControlPoint(0.25, 1.3);
+  window.AddControlPoint(-0.3, 0.25);
+  for (VezEvadezator* d : all) EXPECT_TRUE(d->m_ControlPointsOrigPos.empty());
+
+  window.AddControlPoint(0.25, 0.25);  // the middle of deformer 0's square
+  for (VezEvadezator* d : all)
+    EXPECT_THAT(d->m_ControlPointsOrigPos, testing::ElementsAre(0.5, 0.5));
+
+  window.SelectControlPoint(0.25, 0.25);
+  for (VezEvadezator* d : all) ASSERT_EQ(d->m_SelectedCtrlPnt, 0);
+  // A drag past the right edge or the top edge leaves the points alone.
+  window.MoveSelectedControlPoint(1.15, 0.25);
+  window.MoveSelectedControlPoint(0.25, 1.15);
+  for (VezEvadezator* d : all)
+    EXPECT_THAT(d->m_ControlPointsNewPos, testing::ElementsAre(0.5, 0.5));
+  // Inside the window a drag into another cell still moves them there.
+  window.MoveSelectedControlPoint(0.7, 0.3);
+  for (VezEvadezator* d : all) {
+    ASSERT_EQ(d->m_ControlPointsNewPos.size(), 2u);
+    EXPECT_NEAR(d->m_ControlPointsNewPos[0], 0.375, 1e-12);
+    EXPECT_NEAR(d->m_ControlPointsNewPos[1], 0.625, 1e-12);
+  }
 }
 
 TEST(VezEvadezWindow, ResizingIsRefusedWithAWarning) {

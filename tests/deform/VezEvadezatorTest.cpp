@@ -463,6 +463,7 @@ TEST_F(VezEvadezatorDeathTest, BrokenPreconditionsStopWithTheFailedCheck) {
   EXPECT_EXIT(d.ClearControls(true), KilledBySignal(SIGABRT),
               HasSubstr("m_DeformationType==DEFORM_REGULAR_MESH"));
   EXPECT_EXIT(d.IsTransparent(0, 0), KilledBySignal(SIGABRT), HasSubstr("m_pImage->Width()"));
+  EXPECT_EXIT(MakeMesh(d, 0, 3), KilledBySignal(SIGABRT), HasSubstr("resX >= 1 && resY >= 1"));
   // A subclass that left half a point in the list.
   d.m_ControlPointsNewPos.push_back(0.3);
   EXPECT_EXIT(d.SelectControlPoint(0.5, 0.5), KilledBySignal(SIGABRT),

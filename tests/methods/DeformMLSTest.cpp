@@ -233,7 +233,35 @@ TEST(DeformMLSDeathTest, FitStopsOnMismatchedSizes) {
   deformer.m_ErrorType = static_cast<DeformMLS::MLSErrorType>(2);
   LinAlgVectorComplex tP4(4);
   p(1) = LinAlgComplex(1, 0);
-  EXPECT_DEATH(deformer.QCONF_schaefer_MLS(p, q, P, tP4), "false|MLS_RIGID");
+  EXPECT_DEATH(deformer.QCONF_schaefer_MLS(p, q, P, tP4), "Assertion `false' failed");
+}
+
+TEST(DeformMLSDeathTest, APointThatMeetsNoVertexStops) {
+  DeformMLS deformer(TestImage(), "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+  MakeMesh(deformer, 4, 4);
+  double x, y;
+  EXPECT_DEATH(deformer.AddControlPoint(std::nan(""), 0.5, &x, &y),
+               "Assertion `minDist<3.40282347e\\+38F' failed");
+}
+
+TEST(DeformMLS, ChangingTheFitBetweenDragsUsesTheNewFit) {
+  DeformMLS deformer(TestImage(), "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+  MakeMesh(deformer, 20, 16);
+  std::mt19937 rng(5109);
+  std::vector<double> rest = RandomGridPoints(rng, 5, 20, 16), atRest = rest;
+  deformer.InitializeCtrlPntState(rest, atRest);
+  for (DeformMLS::MLSErrorType fit : {DeformMLS::MLS_RIGID, DeformMLS::MLS_FIT_SIMILARITY}) {
+    deformer.m_ErrorType = fit;
+    std::vector<double> targets = Jitter(rng, rest, 0.1);
+    deformer.MoveAllControlPoints(targets);
+    double worst = 0;
+    for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+      const Vec2 e = SchaeferMLS(rest, targets, Vec2{v.m_fRestX, v.m_fRestY},
+                                 fit == DeformMLS::MLS_RIGID);
+      worst = std::fmax(worst, std::hypot(v.m_fX - e.x, v.m_fY - e.y));
+    }
+    EXPECT_LT(worst, 1e-9) << fit;
+  }
 }
 
 }  // namespace
