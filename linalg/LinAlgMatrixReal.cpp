@@ -29,7 +29,14 @@ struct Sortable {
   double key;
   void* aux;
   int index;
-  bool operator<(const Sortable& other) const { return key < other.key; }
+  // A matrix holding NaN can give NaN eigenvalues among finite ones. Taken as
+  // the smallest keys they keep the order strict (std::sort is undefined
+  // otherwise and left finite pairs unsorted), and they end up last.
+  bool operator<(const Sortable& other) const {
+    if (std::isnan(other.key)) return false;
+    if (std::isnan(key)) return true;
+    return key < other.key;
+  }
 };
 
 // Scans row by row (row 0 first, within a row column 0 first) from entry (0, 0);

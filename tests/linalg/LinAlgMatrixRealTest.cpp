@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -377,6 +378,36 @@ TEST(LinAlgMatrixReal, EigenpairsOfRandomSymmetricMatrices) {
         EXPECT_GE(std::fabs(values(k - 1)), std::fabs(values(k)));
       }
       for (int i = 0; i < n; i++) EXPECT_NEAR(av(i, k), values(k) * vectors(i, k), tolerance);
+    }
+  }
+}
+
+TEST(LinAlgMatrixReal, NanEigenvaluesComeLastAndTheFiniteOnesStaySorted) {
+  // Diagonal, so LAPACK's eigenvalues are the diagonal entries, NaN among them.
+  for (int n : {8, 20, 40}) {
+    SCOPED_TRACE(n);
+    LinAlgMatrixReal a(n, n, 0.0);
+    std::vector<double> finite;
+    for (int i = 0; i < n; i++) {
+      a(i, i) = (i % 5 == 2) ? std::numeric_limits<double>::quiet_NaN() : (i * 7) % n - n / 2 + 0.5;
+      if (i % 5 != 2) finite.push_back(a(i, i));
+    }
+    std::sort(finite.begin(), finite.end(),
+              [](double x, double y) { return std::fabs(x) > std::fabs(y); });
+    LinAlgVectorReal values(n, 0.0);
+    LinAlgMatrixReal vectors(n, n, 0.0);
+    a.EigendecompositionSymmetric(values, vectors);
+    const int count = static_cast<int>(finite.size());
+    for (int k = 0; k < n; k++) {
+      if (k >= count) {
+        EXPECT_TRUE(std::isnan(values(k))) << k;
+        continue;
+      }
+      // Magnitudes are distinct except for a value and its negation.
+      ASSERT_EQ(std::fabs(values(k)), std::fabs(finite[k])) << k;
+      // Each value keeps its own eigenvector: the axis of its diagonal entry.
+      for (int i = 0; i < n; i++)
+        EXPECT_EQ(std::fabs(vectors(i, k)), a(i, i) == values(k) ? 1.0 : 0.0) << i << "," << k;
     }
   }
 }
