@@ -14,12 +14,17 @@ R4Matrix SomeAffine() {
   return a;
 }
 
+// The operands stay fixed: a product fed back into its operand grows past
+// the range of doubles within two thousand rounds, and the rest would time
+// arithmetic on NaN.
 void BM_R4MatrixProduct(benchmark::State& state) {
-  const R4Matrix a = SomeAffine();
+  R4Matrix a = SomeAffine();
   R4Matrix b = a.Transpose();
   for (auto _ : state) {
-    b = a * b;
+    benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(b);
+    R4Matrix product = a * b;
+    benchmark::DoNotOptimize(product);
   }
 }
 BENCHMARK(BM_R4MatrixProduct);
@@ -35,11 +40,13 @@ void BM_R4MatrixInverse(benchmark::State& state) {
 BENCHMARK(BM_R4MatrixInverse);
 
 void BM_R4MatrixTimesPoint(benchmark::State& state) {
-  const R4Matrix a = SomeAffine();
+  R4Matrix a = SomeAffine();
   R3Point p(0.1, 0.2, 0.3);
   for (auto _ : state) {
-    p = a * p;
+    benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(p);
+    R3Point image = a * p;
+    benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_R4MatrixTimesPoint);

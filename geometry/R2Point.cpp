@@ -8,10 +8,7 @@ bool R2Point::IsFinite() const {
 
 void R2Point::Rotate(const R2Point&, double) { RNAbort("Not Implemented"); }
 
-bool R2Point::Collinear(const R2Point&, const R2Point&) const {
-  RNAbort("Not Implemented");
-  return false;
-}
+bool R2Point::Collinear(const R2Point&, const R2Point&) const { RNAbort("Not Implemented"); }
 
 int R2InitPoint() { return 1; }
 void R2StopPoint() {}

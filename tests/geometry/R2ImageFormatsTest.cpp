@@ -15,6 +15,9 @@
 
 #include "R2Image.h"
 
+// libjpeg's headers need FILE declared first.
+#include <jpeglib.h>
+
 using testing::HasSubstr;
 
 namespace {
@@ -343,6 +346,133 @@ TEST(R2ImageFormats, JpegRoundTripIsCloseInColourAndGrey) {
     // Top and bottom are not swapped.
     EXPECT_LT(read.Pixel(0, 0)[0], read.Pixel(0, 16)[0]);
   }
+}
+
+TEST(R2ImageFormats, RawFileHoldsOnePlanePerComponentBottomRowFirst) {
+  // 2 x 2, 2 components: byte = 10 * (component + 1) + 2 * y + x.
+  R2Image image(2, 2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      for (int k = 0; k < 2; ++k)
+        image.Pixel(x, y)[k] = static_cast<unsigned char>(10 * (k + 1) + 2 * y + x);
+  std::string path = TempPath("planes.raw");
+  ASSERT_EQ(image.WriteRAW(path.c_str()), 2 * 2 * 2 * 4);
+  std::string expected = RawHeader(54321, 2, 2, 2);
+  for (int k = 0; k < 2; ++k)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) Append(expected, (10.0f * (k + 1) + 2 * y + x) / 255.0f);
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
+// libjpeg itself, without R2Image, as any other program reads and writes.
+namespace {
+
+struct DecodedJpeg {
+  int width = 0, height = 0, components = 0;
+  std::vector<unsigned char> rows;  // in file order: top row first
+};
+
+DecodedJpeg DecodeJpeg(const std::string& path) {
+  DecodedJpeg decoded;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return decoded;
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  jpeg_start_decompress(&info);
+  decoded.width = info.output_width;
+  decoded.height = info.output_height;
+  decoded.components = info.output_components;
+  const size_t stride = static_cast<size_t>(decoded.width) * decoded.components;
+  decoded.rows.resize(stride * decoded.height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = decoded.rows.data() + info.output_scanline * stride;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::fclose(file);
+  return decoded;
+}
+
+// Writes rows given top row first.
+void EncodeJpeg(const std::string& path, int width, int height,
+                const std::vector<unsigned char>& rgbRows) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(rgbRows.data()) +
+                   static_cast<size_t>(info.next_scanline) * width * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+}
+
+}  // namespace
+
+TEST(R2ImageFormats, JpegFilesStoreTheTopRowFirstForOtherPrograms) {
+  // Red rises from left to right, green from the bottom row (0) to the top.
+  const int width = 32, height = 24;
+  R2Image image(width, height, 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = image.Pixel(x, y);
+      p[0] = static_cast<unsigned char>(8 * x);
+      p[1] = static_cast<unsigned char>(10 * y);
+      p[2] = 60;
+    }
+  std::string written = TempPath("written.jpg");
+  ASSERT_EQ(image.WriteJPEG(written.c_str()), 1);
+  const DecodedJpeg decoded = DecodeJpeg(written);
+  ASSERT_EQ(decoded.width, width);
+  ASSERT_EQ(decoded.height, height);
+  ASSERT_EQ(decoded.components, 3);
+  for (int fileRow = 0; fileRow < height; ++fileRow)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = &decoded.rows[(static_cast<size_t>(fileRow) * width + x) * 3];
+      const unsigned char* q = image.Pixel(x, height - 1 - fileRow);
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR(p[k], q[k], 12) << "file row " << fileRow << ", x " << x << ", channel " << k;
+    }
+
+  // And the other way: a file written top row first lands with its top row
+  // in image row height - 1.
+  std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 3);
+  for (int fileRow = 0; fileRow < height; ++fileRow)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &rows[(static_cast<size_t>(fileRow) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(8 * x);
+      p[1] = static_cast<unsigned char>(10 * fileRow);
+      p[2] = 60;
+    }
+  std::string foreign = TempPath("foreign.jpg");
+  EncodeJpeg(foreign, width, height, rows);
+  R2Image read;
+  ASSERT_EQ(read.ReadJPEG(foreign.c_str()), 1);
+  ASSERT_EQ(read.NComponents(), 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = read.Pixel(x, y);
+      ASSERT_NEAR(p[0], 8 * x, 12) << x << "," << y;
+      ASSERT_NEAR(p[1], 10 * (height - 1 - y), 12) << x << "," << y;
+    }
 }
 
 TEST(R2ImageFormats, PfmStretchesContrastOverTheValues) {
