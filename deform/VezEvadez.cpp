@@ -30,6 +30,15 @@ VezEvadezator* ConstructDeformator(ParamParser& params, const ZuString& type,
   return nullptr;
 }
 
+// Control-point values of module "General". The printed record of no
+// control points, "[]", reads back as one empty value, which is no value.
+std::vector<double> ControlPointValues(ParamParser& params, const char* key) {
+  bool ok = false;
+  const ZuStringList& texts = params.GetStrValues("General", key, ok);
+  if (texts.count() == 1 && texts[0].isEmpty()) return {};
+  return params.GetDoubleValues("General", key, ok);
+}
+
 // Flags that are on when missing and when exactly "true".
 bool FlagOnUnlessOtherwise(ParamParser& params, const ZuString& module, const char* key) {
   bool present = false;
@@ -80,8 +89,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
 VezEvadezator* GetDeformator(ParamParser& params, const ZuString& moduleName, R2Image& image) {
   const ZuString general("General");
   bool ok = false;
-  std::vector<double> deformCtrlPnts = params.GetDoubleValues(general, "DeformCtrlPnts", ok);
-  std::vector<double> initCtrlPnts = params.GetDoubleValues(general, "InitCtrlPnts", ok);
+  std::vector<double> deformCtrlPnts = ControlPointValues(params, "DeformCtrlPnts");
+  std::vector<double> initCtrlPnts = ControlPointValues(params, "InitCtrlPnts");
   ZuStringList history = params.GetStrValues(general, "History", ok);
 
   bool valid = false;

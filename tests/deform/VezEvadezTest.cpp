@@ -161,6 +161,29 @@ TEST(GetDeformator, InitialControlPointsAreAppliedWithTheirTargets) {
   EXPECT_EQ(d->m_SelectedCtrlPnt, -1);
 }
 
+// Key p with no control points prints "[]", which reads back as one empty
+// value: it must give back no control points, not a stop.
+TEST(GetDeformator, PrintedEmptyControlPointsReadBackAsNone) {
+  R2Image image;
+  VezEvadezator empty(image, "empty");
+  testing::internal::CaptureStdout();
+  empty.PrintCtrlPntState();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(printed, "\tInitCtrlPnts\t[]\n\tDeformCtrlPnts\t[]\n");
+
+  Factory f(printed + "A: Type NullDeformator\n");
+  std::unique_ptr<VezEvadezator> d = f.Make("A");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->m_ControlPointsOrigPos.empty());
+  EXPECT_TRUE(d->m_ControlPointsNewPos.empty());
+
+  // Points given back with no targets printed: they stay at rest.
+  Factory g("InitCtrlPnts [0.5 0.25 ] DeformCtrlPnts []\nA: Type NullDeformator\n");
+  d = g.Make("A");
+  EXPECT_THAT(d->m_ControlPointsOrigPos, ElementsAre(0.5, 0.25));
+  EXPECT_THAT(d->m_ControlPointsNewPos, ElementsAre(0.5, 0.25));
+}
+
 TEST(GetDeformator, HistoryIsReplayedAndASingleTokenIgnored) {
   const std::string mesh =
       "A: Type NullDeformator DeformSetting S\nS: DeformType DEFORM_REGULAR_MESH MeshResolution "
