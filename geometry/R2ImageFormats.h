@@ -42,8 +42,8 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 // Opens the file; when it cannot, writes prefix, the file name and suffix to
 // standard error and returns null.
-File Open(const char* filename, const char* mode, const char* prefix = "Unable to open image file: ",
-          const char* suffix = "");
+File Open(const char* filename, const char* mode,
+          const char* prefix = "Unable to open image file: ", const char* suffix = "");
 
 // Flushes and closes a written file; false when any write failed (full disk).
 bool FinishWriting(File& file);
