@@ -153,6 +153,18 @@ TEST(R3Affine, ComposingAppliesTheArgumentFirst) {
     reset.Reset(argument);
     ExpectNear(Mapped(reset, p), Mapped(first, p), 1e-15);
     EXPECT_FALSE(reset.IsMirrored());
+    R3Affine self(first.Matrix(), 1);
+    self.Reset(static_cast<const R3Transformation&>(self));
+    ExpectNear(Mapped(self, p), Mapped(first, p), 0.0);
+    EXPECT_TRUE(self.IsMirrored());
+
+    // Composed with itself: the map applied twice, and its own inverse.
+    R3Affine square = first;
+    square.Transform(square);
+    ExpectNear(Mapped(square, p), Mapped(first, Mapped(first, p)), 1e-12);
+    R3Affine none = first;
+    none.InverseTransform(none);
+    ExpectNear(Mapped(none, p), p, 1e-12);
   }
 }
 
