@@ -5,6 +5,7 @@
 
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 #include "RNRgb.h"
 #include "VezEvadezator.h"
 #include "ZuAssert.h"
@@ -16,6 +17,12 @@ namespace {
 VezEvadezator* ConstructDeformator(ParamParser& params, const ZuString& type,
                                    const ZuString& moduleName, const ZuString& displayName,
                                    R2Image& image) {
+  if (type == "DeformQuasiConf") {
+    // A missing key reads as the empty text, which is no keyword: mode 0.
+    bool present = false;
+    const ZuString op = params.GetStrValue(moduleName, "InterOp", present);
+    return new DeformQuasiConf(image, displayName, DeformQuasiConf::StrToIntermediateOp(op.c_str()));
+  }
   if (type == "DeformMeanValueCoords") return new DeformMeanValueCoords(image, displayName);
   if (type == "NullDeformator") return new VezEvadezator(image, moduleName);
   if (type == "DeformMLS") {
