@@ -335,6 +335,9 @@ TEST(R2Span, MovesKeepTheLineThroughBothEnds) {
       {"Transform", [](R2Span& s, R2Random& r) {
          s.Transform(R2Affine(R3Matrix(1.5, r.Uniform(-1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
        }},
+      {"InverseTransform", [](R2Span& s, R2Random& r) {
+         s.InverseTransform(R2Affine(R3Matrix(1.5, r.Uniform(-1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
+       }},
   };
   for (const Move& move : moves) {
     SCOPED_TRACE(move.name);
