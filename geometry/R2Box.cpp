@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "R2Circle.h"
 #include "R2Transformation.h"
@@ -100,22 +101,13 @@ R2Point R2Box::Corner(int xdir, int ydir) const {
 
 R2Box R2Box::Quadrant(int xdir, int ydir) const {
   const R2Point center = Centroid();
-  R2Box quarter;
-  if (xdir == 1) {
-    quarter.min.x = center.x;
-    quarter.max.x = max.x;
-  } else {
-    quarter.min.x = min.x;
-    quarter.max.x = center.x;
-  }
-  if (ydir == 1) {
-    quarter.min.y = center.y;
-    quarter.max.y = max.y;
-  } else {
-    quarter.min.y = min.y;
-    quarter.max.y = center.y;
-  }
-  return quarter;
+  // Per axis, the half from the centre up for a direction of 1, else down.
+  const auto half = [](int dir, double lo, double mid, double hi) {
+    return (dir == 1) ? std::make_pair(mid, hi) : std::make_pair(lo, mid);
+  };
+  const auto [xmin, xmax] = half(xdir, min.x, center.x, max.x);
+  const auto [ymin, ymax] = half(ydir, min.y, center.y, max.y);
+  return R2Box(xmin, ymin, xmax, ymax);
 }
 
 R2Point R2Box::ClosestPoint(const R2Point& point) const {

@@ -2,6 +2,22 @@
 
 #include "R2Transformation.h"
 
+namespace {
+
+// Moves the line by carrying its point nearest the origin and its direction
+// through the map; the direction comes out of unit length.
+template <typename Map>
+void Carry(R2Line& line, Map map) {
+  R2Point point = line.Point();
+  R2Vector direction = line.Direction();
+  map(direction);
+  map(point);
+  line.Align(direction, 0);
+  line.Reposition(point);
+}
+
+}  // namespace
+
 R2Line::R2Line(const R2Point& point, const R2Vector& vector, int normalized) {
   SetDirection(vector, normalized);
   Reposition(point);
@@ -50,21 +66,11 @@ void R2Line::Project(const R2Line& line) {
 }
 
 void R2Line::Transform(const R2Transformation& transformation) {
-  R2Point point = Point();
-  R2Vector vector = direction;
-  transformation.Apply(vector);
-  SetDirection(vector, 0);
-  transformation.Apply(point);
-  Reposition(point);
+  Carry(*this, [&](auto& value) { transformation.Apply(value); });
 }
 
 void R2Line::InverseTransform(const R2Transformation& transformation) {
-  R2Point point = Point();
-  R2Vector vector = direction;
-  transformation.ApplyInverse(vector);
-  SetDirection(vector, 0);
-  transformation.ApplyInverse(point);
-  Reposition(point);
+  Carry(*this, [&](auto& value) { transformation.ApplyInverse(value); });
 }
 
 int R2InitLine() { return 1; }

@@ -6,7 +6,7 @@
 #include "R2Line.h"
 #include "R2Ray.h"
 #include "R2Span.h"
-#include "R2TestUtil.h"
+#include "GeometryTestUtil.h"
 #include "RNBasics.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -134,14 +135,14 @@ double BruteSignedDistance(const R2Line& line, const Samples& samples) {
 
 // A random configuration of every kind of shape, away from the degenerate.
 struct Scene {
-  explicit Scene(R2Random& random)
-      : line(random.Point(3), random.Point(3)),
-        halfspace(R2Line(random.Point(3), random.Point(3))),
-        ray(random.Point(3), random.Direction()),
-        span(random.Point(3), random.Point(3)),
-        box(random.Point(3), random.Uniform(0.1, 1.5), random.Uniform(0.1, 1.5)),
-        circle(random.Point(3), random.Uniform(0.1, 1.5)),
-        arc(random.Point(3), random.Uniform(0.1, 1.5), random.Uniform(-4, 4), random.Uniform(-4, 4)) {}
+  explicit Scene(std::mt19937& random)
+      : line(RandomPoint2(random, 3), RandomPoint2(random, 3)),
+        halfspace(R2Line(RandomPoint2(random, 3), RandomPoint2(random, 3))),
+        ray(RandomPoint2(random, 3), RandomUnitVector2(random)),
+        span(RandomPoint2(random, 3), RandomPoint2(random, 3)),
+        box(RandomPoint2(random, 3), RandomUniform(random, 0.1, 1.5), RandomUniform(random, 0.1, 1.5)),
+        circle(RandomPoint2(random, 3), RandomUniform(random, 0.1, 1.5)),
+        arc(RandomPoint2(random, 3), RandomUniform(random, 0.1, 1.5), RandomUniform(random, -4, 4), RandomUniform(random, -4, 4)) {}
   R2Line line;
   R2Halfspace halfspace;
   R2Ray ray;
@@ -154,10 +155,10 @@ struct Scene {
 }  // namespace
 
 TEST(R2Distance, PointToShapeAgainstSampling) {
-  R2Random random(31);
+  std::mt19937 random(31);
   for (int i = 0; i < 60; i++) {
     const Scene s(random);
-    const R2Point p = random.Point(4);
+    const R2Point p = RandomPoint2(random, 4);
     SCOPED_TRACE(testing::Message() << "scene " << i);
     EXPECT_NEAR(R2Distance(p, s.line), BruteDistance(p, s.line), kStep);
     EXPECT_NEAR(R2Distance(p, s.halfspace), BruteDistance(p, s.halfspace), kStep);
@@ -171,7 +172,7 @@ TEST(R2Distance, PointToShapeAgainstSampling) {
 }
 
 TEST(R2Distance, PairsAgainstSampling) {
-  R2Random random(37);
+  std::mt19937 random(37);
   for (int i = 0; i < 25; i++) {
     const Scene s(random), t(random);
     SCOPED_TRACE(testing::Message() << "scene " << i);
@@ -189,7 +190,7 @@ TEST(R2Distance, PairsAgainstSampling) {
 }
 
 TEST(R2SignedDistance, ShapesFromALineAgainstSampling) {
-  R2Random random(41);
+  std::mt19937 random(41);
   for (int i = 0; i < 60; i++) {
     const Scene s(random);
     SCOPED_TRACE(testing::Message() << "scene " << i);
@@ -202,8 +203,8 @@ TEST(R2SignedDistance, ShapesFromALineAgainstSampling) {
   }
   // Parallel lines: the offset of any point of the second from the first.
   for (int i = 0; i < 20; i++) {
-    const R2Point p = random.Point(3), q = random.Point(3);
-    const R2Vector d = random.Direction();
+    const R2Point p = RandomPoint2(random, 3), q = RandomPoint2(random, 3);
+    const R2Vector d = RandomUnitVector2(random);
     const R2Line a(p, d), same(q, d), opposite(q, -d), across(q, R2Vector(-d.y, d.x));
     EXPECT_NEAR(R2SignedDistance(a, same), R2SignedDistance(a, q), 1e-12);
     EXPECT_NEAR(R2SignedDistance(a, opposite), R2SignedDistance(a, q), 1e-12);

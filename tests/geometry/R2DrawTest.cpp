@@ -9,9 +9,10 @@
 #include "R2Polygon.h"
 #include "R2Ray.h"
 #include "R2Span.h"
-#include "R2TestUtil.h"
 #include "R3Matrix.h"
+#include "GeometryTestUtil.h"
 #include "RNBasics.h"
+#include "VzDrawTest.h"
 #include "VzGLTest.h"
 
 #include <GL/gl.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -46,34 +48,15 @@ R2Box BoxOf(const std::vector<R2Point>& points) {
   return box;
 }
 
-// One primitive as OpenGL's feedback hands it back: its token and its
-// vertices in the unit square.
+// A primitive OpenGL drew, with its vertices in the unit square.
 struct Primitive {
   int token;
   std::vector<R2Point> vertices;
+  bool IsLine() const { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
 };
 
-class R2DrawTest : public testing::Test {
+class R2DrawTest : public VzUnitSquareDrawTest<kSize> {
  protected:
-  static void SetUpTestSuite() { window = new VzGLTestWindow(kSize, kSize); }
-  static void TearDownTestSuite() {
-    delete window;
-    window = nullptr;
-  }
-
-  void SetUp() override {
-    window->MakeCurrent();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3d(1, 0, 0);
-  }
-  void TearDown() override { window->Swap(); }
-
   template <typename DrawCall>
   std::vector<R2Point> Drawn(DrawCall draw) {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -83,34 +66,16 @@ class R2DrawTest : public testing::Test {
 
   template <typename DrawCall>
   std::vector<Primitive> Feedback(DrawCall draw) {
-    std::vector<GLfloat> buffer(1 << 14);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint n = glRenderMode(GL_RENDER);
     std::vector<Primitive> primitives;
-    for (GLint i = 0; i < n;) {
-      Primitive primitive{static_cast<int>(buffer[i++]), {}};
-      int count = 0;
-      if (primitive.token == GL_POLYGON_TOKEN)
-        count = static_cast<int>(buffer[i++]);
-      else if (primitive.token == GL_LINE_TOKEN || primitive.token == GL_LINE_RESET_TOKEN)
-        count = 2;
-      else if (primitive.token == GL_POINT_TOKEN)
-        count = 1;
-      for (int k = 0; k < count; k++, i += 2)
-        primitive.vertices.push_back(R2Point(buffer[i] / kSize, buffer[i + 1] / kSize));
+    for (const VzFeedbackPrimitive& p : VzFeedback(draw)) {
+      Primitive primitive{p.token, {}};
+      for (const VzFeedbackPrimitive::Vertex& v : p.vertices)
+        primitive.vertices.push_back(R2Point(v.x / kSize, v.y / kSize));
       primitives.push_back(primitive);
     }
     return primitives;
   }
-
-  static VzGLTestWindow* window;
 };
-
-VzGLTestWindow* R2DrawTest::window = nullptr;
-
-bool IsLine(int token) { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
 
 // Triangles that a run of polygon primitives covers, however OpenGL split them.
 int Triangles(const std::vector<Primitive>& primitives) {
@@ -146,7 +111,7 @@ TEST_F(R2DrawTest, CircleIsRound) {
     sum += p - R2null_point;
     ASSERT_LE(R2Distance(p, circle.Center()), 0.3 + kPixel);
   }
-  ExpectNearPoint(R2null_point + sum / disc.size(), circle.Center(), 0.5 * kPixel);
+  ExpectNear(R2null_point + sum / disc.size(), circle.Center(), 0.5 * kPixel);
 }
 
 TEST_F(R2DrawTest, SpanLandsBetweenItsEnds) {
@@ -179,21 +144,21 @@ TEST_F(R2DrawTest, LoadedTranslationMovesTheDrawing) {
       box.Draw(R2_SURFACES_DRAW_FLAG);
       glLoadIdentity();
     }));
-    ExpectNearPoint(moved.Min(), still.Min() + R2Vector(0.1, 0.2), 1e-9);
-    ExpectNearPoint(moved.Max(), still.Max() + R2Vector(0.1, 0.2), 1e-9);
+    ExpectNear(moved.Min(), still.Min() + R2Vector(0.1, 0.2), 1e-9);
+    ExpectNear(moved.Max(), still.Max() + R2Vector(0.1, 0.2), 1e-9);
   }
 }
 
 TEST_F(R2DrawTest, LoadedMatrixIsTheMapPointsAreMultipliedBy) {
-  R2Random random(43);
+  std::mt19937 random(43);
   for (int i = 0; i < 10; i++) {
     R3Matrix m;
-    for (double& e : m.m) e = random.Uniform(-2, 2);
+    for (double& e : m.m) e = RandomUniform(random, -2, 2);
     m.Load();
     GLdouble gl[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, gl);
     for (int k = 0; k < 5; k++) {
-      const R2Point p = random.Point(3);
+      const R2Point p = RandomPoint2(random, 3);
       const R2Point expected = p * m;
       // Column-major: x' = gl[0] x + gl[4] y + gl[12], y' = gl[1] x + gl[5] y + gl[13].
       EXPECT_NEAR(gl[0] * p.x + gl[4] * p.y + gl[12], expected.x, 1e-5);
@@ -243,14 +208,14 @@ TEST_F(R2DrawTest, FlagsChooseFillAndOutline) {
   const std::vector<Primitive> both = Feedback([&] { box.Draw(R2_DEFAULT_DRAW_FLAGS); });
   EXPECT_EQ(Triangles(fill), 2);
   ASSERT_EQ(edges.size(), 4u);
-  for (const Primitive& p : edges) EXPECT_TRUE(IsLine(p.token));
+  for (const Primitive& p : edges) EXPECT_TRUE(p.IsLine());
   // The fill first, then the outline.
   ASSERT_EQ(both.size(), fill.size() + edges.size());
   for (size_t i = 0; i < both.size(); i++)
     EXPECT_EQ(both[i].token, (i < fill.size() ? fill[i] : edges[i - fill.size()]).token);
   // The outline runs (min.x, min.y), (max.x, min.y), (max.x, max.y), (min.x, max.y).
   const R2Point corners[4] = {R2Point(0.2, 0.2), R2Point(0.6, 0.2), R2Point(0.6, 0.5), R2Point(0.2, 0.5)};
-  for (int k = 0; k < 4; k++) ExpectNearPoint(edges[k].vertices[0], corners[k], 1e-6);
+  for (int k = 0; k < 4; k++) ExpectNear(edges[k].vertices[0], corners[k], 1e-6);
 
   const R2Circle circle(R2Point(0.5, 0.5), 0.25);
   EXPECT_EQ(Triangles(Feedback([&] { circle.Draw(R2_SURFACES_DRAW_FLAG); })), 30);
@@ -269,10 +234,10 @@ TEST_F(R2DrawTest, ArcStripFollowsTheCircleTable) {
   // The start, table points 1 .. 8 and the stop: ten vertices, nine segments.
   const std::vector<Primitive> strip = Feedback([&] { quarter.Draw(R2_DEFAULT_DRAW_FLAGS); });
   ASSERT_EQ(strip.size(), 9u);
-  ExpectNearPoint(strip.front().vertices[0], quarter.Point(0), 1e-6);
-  ExpectNearPoint(strip.back().vertices[1], quarter.Point(RN_PI_OVER_TWO), 1e-6);
+  ExpectNear(strip.front().vertices[0], quarter.Point(0), 1e-6);
+  ExpectNear(strip.back().vertices[1], quarter.Point(RN_PI_OVER_TWO), 1e-6);
   for (size_t k = 0; k < strip.size(); k++) {
-    EXPECT_TRUE(IsLine(strip[k].token));
+    EXPECT_TRUE(strip[k].IsLine());
     EXPECT_NEAR(R2Distance(strip[k].vertices[0], quarter.Center()), 0.3, 1e-6);
   }
   // An arc across angle 0 wraps round the table and stays on the circle.
@@ -323,9 +288,9 @@ TEST_F(R2DrawTest, PrimitivesAreStripsBetweenTheirPoints) {
     SCOPED_TRACE(c.what);
     const std::vector<Primitive> drawn = widened(Feedback(c.draw));
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_TRUE(IsLine(drawn[0].token));
-    ExpectNearPoint(drawn[0].vertices[0], c.from, 1e-5);
-    ExpectNearPoint(drawn[0].vertices[1], c.to, 1e-5);
+    EXPECT_TRUE(drawn[0].IsLine());
+    ExpectNear(drawn[0].vertices[0], c.from, 1e-5);
+    ExpectNear(drawn[0].vertices[1], c.to, 1e-5);
   }
   // The line from coefficients is drawn on itself.
   const std::vector<Primitive> drawn = widened(Feedback([&] { slanted.Draw(); }));

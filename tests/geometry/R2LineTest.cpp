@@ -6,7 +6,7 @@
 #include "R2Line.h"
 #include "R2Ray.h"
 #include "R2Span.h"
-#include "R2TestUtil.h"
+#include "GeometryTestUtil.h"
 #include "RNBasics.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +14,17 @@
 #include <cmath>
 #include <csignal>
 #include <string>
+#include <random>
 #include <vector>
 
 namespace {
 
 // Lines made from points (unit normal) and from coefficients (normal as given).
-std::vector<R2Line> RandomLines(R2Random& random, int count) {
+std::vector<R2Line> RandomLines(std::mt19937& random, int count) {
   std::vector<R2Line> lines;
   for (int i = 0; i < count; i++) {
-    lines.push_back(R2Line(random.Point(3), random.Point(3)));
-    lines.push_back(R2Line(random.Uniform(-4, 4), random.Uniform(-4, 4), random.Uniform(-4, 4)));
+    lines.push_back(R2Line(RandomPoint2(random, 3), RandomPoint2(random, 3)));
+    lines.push_back(R2Line(RandomUniform(random, -4, 4), RandomUniform(random, -4, 4), RandomUniform(random, -4, 4)));
   }
   return lines;
 }
@@ -36,6 +37,16 @@ double TrueSignedDistance(const R2Line& line, const R2Point& p) {
 
 void ExpectOnLine(const R2Line& line, const R2Point& p, double tolerance) {
   EXPECT_NEAR(TrueSignedDistance(line, p), 0.0, tolerance) << p.x << "," << p.y;
+}
+
+// The moved line runs through the moved points a and b, from a towards b.
+template <typename Move>
+void ExpectLineCarries(const R2Line& moved, R2Point a, R2Point b, Move move) {
+  move(a);
+  move(b);
+  ExpectOnLine(moved, a, 1e-9);
+  ExpectOnLine(moved, b, 1e-9);
+  EXPECT_GT(moved.Direction().Dot(b - a), 0.0);
 }
 
 // A rotation by angle, a scale and a translation, as a row-vector matrix.
@@ -88,7 +99,7 @@ TEST(R2Line, ConstructionAndConstants) {
 }
 
 TEST(R2Line, SignedDistanceChangesSignAcrossTheLine) {
-  R2Random random(7);
+  std::mt19937 random(7);
   for (const R2Line& line : RandomLines(random, 20)) {
     const R2Point on = line.Point();
     ExpectOnLine(line, on, 1e-12);
@@ -96,7 +107,7 @@ TEST(R2Line, SignedDistanceChangesSignAcrossTheLine) {
     R2Vector unitNormal = line.Normal();
     unitNormal.Normalize();
     for (double t : {-2.0, -1e-3, 1e-3, 0.5, 4.0}) {
-      const R2Point p = on + unitNormal * t + line.Direction() * random.Uniform(-2, 2);
+      const R2Point p = on + unitNormal * t + line.Direction() * RandomUniform(random, -2, 2);
       EXPECT_NEAR(TrueSignedDistance(line, p), t, 1e-12);
       EXPECT_NEAR(R2Distance(p, line), std::fabs(R2SignedDistance(line, p)), 0.0);
     }
@@ -104,10 +115,10 @@ TEST(R2Line, SignedDistanceChangesSignAcrossTheLine) {
 }
 
 TEST(R2Line, MirroringIsAReflectionAndTwiceIsIdentity) {
-  R2Random random(11);
+  std::mt19937 random(11);
   const std::vector<R2Line> mirrors = RandomLines(random, 15);
   for (const R2Line& mirror : mirrors) {
-    const R2Point p = random.Point(5);
+    const R2Point p = RandomPoint2(random, 5);
     R2Point q = p;
     q.Mirror(mirror);
     // The midpoint lies on the mirror and the move is along its normal.
@@ -115,26 +126,21 @@ TEST(R2Line, MirroringIsAReflectionAndTwiceIsIdentity) {
     EXPECT_NEAR((q - p).Cross(mirror.Normal()), 0.0, 1e-12);
     EXPECT_NEAR(TrueSignedDistance(mirror, q), -TrueSignedDistance(mirror, p), 1e-12);
     q.Mirror(mirror);
-    ExpectNearPoint(q, p, 1e-12);
+    ExpectNear(q, p, 1e-12);
 
-    const R2Vector v(random.Uniform(-2, 2), random.Uniform(-2, 2));
+    const R2Vector v(RandomUniform(random, -2, 2), RandomUniform(random, -2, 2));
     R2Vector w = v;
     w.Mirror(mirror);
     EXPECT_NEAR(w.Length(), v.Length(), 1e-12);
     EXPECT_NEAR(w.Dot(mirror.Direction()), v.Dot(mirror.Direction()), 1e-12);
     w.Mirror(mirror);
-    ExpectNearVector(w, v, 1e-12);
+    ExpectNear(w, v, 1e-12);
 
     // A mirrored line holds the mirror images of its points.
-    const R2Point a = random.Point(3), b = random.Point(3);
+    const R2Point a = RandomPoint2(random, 3), b = RandomPoint2(random, 3);
     R2Line line(a, b);
     line.Mirror(mirror);
-    R2Point ma = a, mb = b;
-    ma.Mirror(mirror);
-    mb.Mirror(mirror);
-    ExpectOnLine(line, ma, 1e-9);
-    ExpectOnLine(line, mb, 1e-9);
-    EXPECT_GT(line.Direction().Dot(mb - ma), 0.0);
+    ExpectLineCarries(line, a, b, [&](R2Point& p) { p.Mirror(mirror); });
   }
   // A line made from coefficients mirrors as a line, too.
   R2Line slanted(3, 4, 5);
@@ -173,7 +179,7 @@ TEST(R2Line, AlignAndReposition) {
 }
 
 TEST(R2Line, TransformCarriesPointsAlong) {
-  R2Random random(3);
+  std::mt19937 random(3);
   const R2Affine maps[] = {
       R2Affine(Similarity(0.7, 2.0, 1.5, -3.0)),
       R2Affine(R3Matrix(1.5, 0.2, 0, -0.4, 0.8, 0, 2, 1, 1)),  // sheared
@@ -185,13 +191,8 @@ TEST(R2Line, TransformCarriesPointsAlong) {
       const R2Point b = a + original.Direction() * 2.0;
       R2Line line = original;
       line.Transform(map);
-      R2Point ta = a, tb = b;
-      ta.Transform(map);
-      tb.Transform(map);
-      ExpectOnLine(line, ta, 1e-9);
-      ExpectOnLine(line, tb, 1e-9);
+      ExpectLineCarries(line, a, b, [&](R2Point& p) { p.Transform(map); });
       EXPECT_NEAR(line.Direction().Length(), 1.0, 1e-12);
-      EXPECT_GT(line.Direction().Dot(tb - ta), 0.0);
       line.InverseTransform(map);
       ExpectOnLine(line, a, 1e-9);
       ExpectOnLine(line, b, 1e-9);
@@ -200,22 +201,22 @@ TEST(R2Line, TransformCarriesPointsAlong) {
 }
 
 TEST(R2Affine, AppliesTheMatrixAndItsInverse) {
-  R2Random random(5);
+  std::mt19937 random(5);
   const R3Matrix m(1.5, 0.2, 0, -0.4, 0.8, 0, 2, 1, 1);
   const R2Affine map(m);
   for (int i = 0; i < 20; i++) {
-    const R2Point p = random.Point(10);
+    const R2Point p = RandomPoint2(random, 10);
     R2Point q = p;
     q.Transform(map);
     EXPECT_EQ(q, p * m);
     q.InverseTransform(map);
-    ExpectNearPoint(q, p, 1e-12);
-    R2Vector v = random.Direction();
+    ExpectNear(q, p, 1e-12);
+    R2Vector v = RandomUnitVector2(random);
     const R2Vector original = v;
     v.Transform(map);
     EXPECT_EQ(v, original * m);
     v.InverseTransform(map);
-    ExpectNearVector(v, original, 1e-12);
+    ExpectNear(v, original, 1e-12);
   }
   struct Case {
     R3Matrix matrix;
@@ -251,10 +252,10 @@ TEST(R2Ray, ParameterAndPoints) {
   // A declared-normalised direction of length 2 counts in its own units.
   EXPECT_EQ(R2Ray(R2Point(1, 1), R2Vector(2, 0), 1).T(R2Point(4, 5)), 1.5);
   EXPECT_EQ(R2null_ray.T(R2Point(4, 5)), 0.0);
-  R2Random random(13);
+  std::mt19937 random(13);
   for (int i = 0; i < 20; i++) {
-    const R2Ray ray(random.Point(3), random.Point(3));
-    const R2Point p = random.Point(5);
+    const R2Ray ray(RandomPoint2(random, 3), RandomPoint2(random, 3));
+    const R2Point p = RandomPoint2(random, 5);
     const R2Point foot = ray.Point(ray.T(p));
     EXPECT_NEAR((p - foot).Dot(ray.Direction()), 0.0, 1e-12);
     ExpectOnLine(ray.Line(), foot, 1e-12);
@@ -283,12 +284,12 @@ TEST(R2Ray, MirrorAndTransformMoveStartAndLine) {
   EXPECT_EQ(ray.Start(), R2Point(1, 2) * map.Matrix());
   ExpectOnLine(ray.Line(), ahead * map.Matrix(), 1e-12);
   ray.InverseTransform(map);
-  ExpectNearPoint(ray.Start(), R2Point(1, 2), 1e-12);
+  ExpectNear(ray.Start(), R2Point(1, 2), 1e-12);
   ray.Mirror(R2posy_line);
-  ExpectNearPoint(ray.Start(), R2Point(-1, 2), 1e-12);
+  ExpectNear(ray.Start(), R2Point(-1, 2), 1e-12);
   ray.Mirror(R2posy_line);
-  ExpectNearPoint(ray.Start(), R2Point(1, 2), 1e-15);
-  ExpectNearPoint(ray.Point(2.0), ahead, 1e-12);
+  ExpectNear(ray.Start(), R2Point(1, 2), 1e-15);
+  ExpectNear(ray.Point(2.0), ahead, 1e-12);
 }
 
 TEST(R2Span, ConstructionAndQueries) {
@@ -319,38 +320,38 @@ TEST(R2Span, ConstructionAndQueries) {
 }
 
 TEST(R2Span, MovesKeepTheLineThroughBothEnds) {
-  R2Random random(17);
+  std::mt19937 random(17);
   struct Move {
     const char* name;
-    void (*apply)(R2Span&, R2Random&);
+    void (*apply)(R2Span&, std::mt19937&);
   };
   const Move moves[] = {
-      {"Translate", [](R2Span& s, R2Random& r) { s.Translate(R2Vector(r.Uniform(-3, 3), r.Uniform(-3, 3))); }},
-      {"Flip", [](R2Span& s, R2Random&) { s.Flip(); }},
-      {"Align", [](R2Span& s, R2Random& r) { s.Align(r.Direction() * r.Uniform(0.5, 3)); }},
-      {"Reposition end", [](R2Span& s, R2Random& r) { s.Reposition(1, r.Point(4)); }},
-      {"Reposition start", [](R2Span& s, R2Random& r) { s.Reposition(0, r.Point(4)); }},
-      {"Reset", [](R2Span& s, R2Random& r) { s.Reset(r.Point(4), r.Point(4)); }},
-      {"Mirror", [](R2Span& s, R2Random& r) { s.Mirror(R2Line(r.Point(2), r.Point(2))); }},
-      {"Transform", [](R2Span& s, R2Random& r) {
-         s.Transform(R2Affine(R3Matrix(1.5, r.Uniform(-1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
+      {"Translate", [](R2Span& s, std::mt19937& r) { s.Translate(R2Vector(RandomUniform(r, -3, 3), RandomUniform(r, -3, 3))); }},
+      {"Flip", [](R2Span& s, std::mt19937&) { s.Flip(); }},
+      {"Align", [](R2Span& s, std::mt19937& r) { s.Align(RandomUnitVector2(r) * RandomUniform(r, 0.5, 3)); }},
+      {"Reposition end", [](R2Span& s, std::mt19937& r) { s.Reposition(1, RandomPoint2(r, 4)); }},
+      {"Reposition start", [](R2Span& s, std::mt19937& r) { s.Reposition(0, RandomPoint2(r, 4)); }},
+      {"Reset", [](R2Span& s, std::mt19937& r) { s.Reset(RandomPoint2(r, 4), RandomPoint2(r, 4)); }},
+      {"Mirror", [](R2Span& s, std::mt19937& r) { s.Mirror(R2Line(RandomPoint2(r, 2), RandomPoint2(r, 2))); }},
+      {"Transform", [](R2Span& s, std::mt19937& r) {
+         s.Transform(R2Affine(R3Matrix(1.5, RandomUniform(r, -1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
        }},
-      {"InverseTransform", [](R2Span& s, R2Random& r) {
-         s.InverseTransform(R2Affine(R3Matrix(1.5, r.Uniform(-1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
+      {"InverseTransform", [](R2Span& s, std::mt19937& r) {
+         s.InverseTransform(R2Affine(R3Matrix(1.5, RandomUniform(r, -1, 1), 0, -0.4, 0.8, 0, 2, 1, 1)));
        }},
   };
   for (const Move& move : moves) {
     SCOPED_TRACE(move.name);
     for (int i = 0; i < 10; i++) {
-      R2Span span(random.Point(3), random.Point(3));
+      R2Span span(RandomPoint2(random, 3), RandomPoint2(random, 3));
       move.apply(span, random);
       // Every part of the span is consistent with its ends.
       EXPECT_NEAR(span.Length(), R2Distance(span.Start(), span.End()), 1e-12);
       ExpectOnLine(span.Line(), span.Start(), 1e-9);
       ExpectOnLine(span.Line(), span.End(), 1e-9);
-      ExpectNearPoint(span.Point(span.Length()), span.End(), 1e-9);
+      ExpectNear(span.Point(span.Length()), span.End(), 1e-9);
       // So distances to the moved span are those to the segment between its ends.
-      const R2Point p = random.Point(4);
+      const R2Point p = RandomPoint2(random, 4);
       const R2Span fresh(span.Start(), span.End());
       EXPECT_NEAR(R2Distance(p, span), R2Distance(p, fresh), 1e-9);
     }
@@ -401,8 +402,8 @@ TEST(R2Span, ClipTable) {
                                     << c.end.y);
     R2Span span(c.start, c.end);
     EXPECT_EQ(span.Clip(clip), c.result);
-    ExpectNearPoint(span.Start(), c.keptStart, 1e-15);
-    ExpectNearPoint(span.End(), c.keptEnd, 1e-15);
+    ExpectNear(span.Start(), c.keptStart, 1e-15);
+    ExpectNear(span.End(), c.keptEnd, 1e-15);
     EXPECT_NEAR(span.Length(), R2Distance(c.keptStart, c.keptEnd), 1e-15);
   }
   // The worked case: R2posx_line keeps the lower half.
@@ -413,11 +414,11 @@ TEST(R2Span, ClipTable) {
 }
 
 TEST(R2Span, ClippedSpanEndsOnTheClippingLine) {
-  R2Random random(19);
+  std::mt19937 random(19);
   int crossings = 0;
   for (int i = 0; i < 200; i++) {
-    const R2Span original(random.Point(3), random.Point(3));
-    const R2Line clip(random.Point(2), random.Point(2));
+    const R2Span original(RandomPoint2(random, 3), RandomPoint2(random, 3));
+    const R2Line clip(RandomPoint2(random, 2), RandomPoint2(random, 2));
     const double d1 = R2SignedDistance(clip, original.Start());
     const double d2 = R2SignedDistance(clip, original.End());
     R2Span span = original;

@@ -3,7 +3,7 @@
 #include "R2Box.h"
 #include "R2Circle.h"
 #include "R2Dist.h"
-#include "R2TestUtil.h"
+#include "GeometryTestUtil.h"
 #include "RNBasics.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST(R2Circle, AreaAndCentroidAgainstIntegration) {
     }
   }
   EXPECT_NEAR(circle.Area(), area, 1e-3 * area);
-  ExpectNearPoint(circle.Centroid(), R2Point(mx / area, my / area), 1e-4);
+  ExpectNear(circle.Centroid(), R2Point(mx / area, my / area), 1e-4);
 }
 
 TEST(R2Circle, TransformScalesTheRadius) {
@@ -257,7 +259,7 @@ TEST(R2Arc, AngleNormalisation) {
 }
 
 TEST(R2Arc, BoxHoldsEverySampleAndIsTight) {
-  R2Random random(23);
+  std::mt19937 random(23);
   struct Case {
     double start, stop;
   };
@@ -272,8 +274,8 @@ TEST(R2Arc, BoxHoldsEverySampleAndIsTight) {
                              {6.2, 6.25},
                              {1.0, 1.0}};
   for (int i = 0; i < 40; i++) {
-    const double start = random.Uniform(-10, 10);
-    cases.push_back({start, start + random.Uniform(0, RN_TWO_PI)});
+    const double start = RandomUniform(random, -10, 10);
+    cases.push_back({start, start + RandomUniform(random, 0, RN_TWO_PI)});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " .. " << c.stop);
@@ -303,22 +305,22 @@ TEST(R2Arc, BoxHoldsEverySampleAndIsTight) {
 }
 
 TEST(R2Arc, CentroidAgainstIntegrationAlongTheCurve) {
-  R2Random random(29);
+  std::mt19937 random(29);
   for (int i = 0; i < 20; i++) {
-    const double start = random.Uniform(-4, 4);
-    const R2Arc arc(random.Point(2), random.Uniform(0.2, 3), start,
-                    start + random.Uniform(0.01, RN_TWO_PI - 0.01));
+    const double start = RandomUniform(random, -4, 4);
+    const R2Arc arc(RandomPoint2(random, 2), RandomUniform(random, 0.2, 3), start,
+                    start + RandomUniform(random, 0.01, RN_TWO_PI - 0.01));
     // Midpoint rule over arc length: equal angle steps are equal lengths.
     const int n = 4000;
     R2Vector sum(0, 0);
     const double sweep = arc.StopAngle() - arc.StartAngle();
     for (int k = 0; k < n; k++)
       sum += arc.Point(arc.StartAngle() + sweep * (k + 0.5) / n) - R2null_point;
-    ExpectNearPoint(arc.Centroid(), R2null_point + sum / n, 1e-6 * arc.Radius());
+    ExpectNear(arc.Centroid(), R2null_point + sum / n, 1e-6 * arc.Radius());
   }
   // A point-like arc sits at its end point.
   const R2Arc turn(R2Point(1, 1), 2, 0, RN_TWO_PI);
-  ExpectNearPoint(turn.Centroid(), R2Point(3, 1), 1e-15);
+  ExpectNear(turn.Centroid(), R2Point(3, 1), 1e-15);
 }
 
 TEST(R2Arc, QueriesAndMoves) {
@@ -333,7 +335,7 @@ TEST(R2Arc, QueriesAndMoves) {
   EXPECT_TRUE(arc.IsCurve());
   EXPECT_EQ(&arc.BShape(), &arc.Circle());
   EXPECT_EQ(arc.BCircle().Radius(), 3.0);
-  ExpectNearPoint(arc.Point(RN_PI_OVER_TWO), R2Point(1, 5), 1e-15);
+  ExpectNear(arc.Point(RN_PI_OVER_TWO), R2Point(1, 5), 1e-15);
   arc.Translate(R2Vector(1, 0));
   EXPECT_EQ(arc.Center(), R2Point(2, 2));
   arc.Reposition(R2Point(0, 0));
@@ -355,7 +357,7 @@ TEST(R2Circle, UnitCircleTablesAreFilledBeforeMain) {
   for (int i = 0; i < R2circle_npoints; i++) {
     const double angle = i * RN_TWO_PI / 32;
     EXPECT_NEAR(R2circle_angles[i], angle, 1e-15);
-    ExpectNearPoint(R2circle_points[i], R2Point(std::cos(angle), std::sin(angle)), 1e-15);
+    ExpectNear(R2circle_points[i], R2Point(std::cos(angle), std::sin(angle)), 1e-15);
     EXPECT_EQ(R2CirclePoints()[i], R2circle_points[i]);
   }
   EXPECT_EXIT(std::exit(R2InitCircle() == 1 && R2circle_points[8].y == 1.0 ? 0 : 1),
