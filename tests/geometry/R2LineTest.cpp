@@ -358,7 +358,7 @@ TEST(R2Span, MovesKeepTheLineThroughBothEnds) {
   }
 }
 
-TEST(R2Span, FlipAlignAndRepositionSpecifics) {
+TEST(R2Span, FlipAlignAndRepositionWorkedCases) {
   R2Span span(R2Point(0, 0), R2Point(4, 0));
   span.Flip();
   EXPECT_EQ(span.Start(), R2Point(4, 0));
