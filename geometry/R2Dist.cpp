@@ -163,9 +163,12 @@ double R2SignedDistance(const R2Line& line, const R2Box& box) {
 }
 
 double R2SignedDistance(const R2Line& a, const R2Line& b) {
-  const double t = a.Direction().Dot(b.Direction());
-  if (RNIsZero(t - 1.0)) return a.C() - b.C();
-  if (RNIsZero(t + 1.0)) return a.C() + b.C();
+  // Parallel when the directions agree or oppose, measured as unit vectors so
+  // that lines made from coefficients count too; then any point of b serves.
+  const double lengths = a.Direction().Length() * b.Direction().Length();
+  if (lengths == 0.0) return 0.0;
+  const double t = a.Direction().Dot(b.Direction()) / lengths;
+  if (RNIsZero(t - 1.0) || RNIsZero(t + 1.0)) return Side(a, b.Point());
   return 0.0;
 }
 

@@ -38,7 +38,8 @@ double R2SignedDistance(const R2Line& line, const R2Point& point);
 double R2SignedDistance(const R2Line& line, const R2Circle& circle);
 double R2SignedDistance(const R2Line& line, const R2Span& span);
 double R2SignedDistance(const R2Line& line, const R2Box& box);
-// Lines that are not parallel meet: 0.
+// Lines that are not parallel meet: 0. Parallel lines: the signed distance of
+// the second's points from the first.
 double R2SignedDistance(const R2Line& a, const R2Line& b);
 
 // Not available in this library: each ends the process.

@@ -210,6 +210,10 @@ TEST(R2SignedDistance, ShapesFromALineAgainstSampling) {
     EXPECT_NEAR(R2SignedDistance(a, opposite), R2SignedDistance(a, q), 1e-12);
     EXPECT_EQ(R2SignedDistance(a, across), 0.0);
   }
+  // Lines made from coefficients, with normals of any length.
+  EXPECT_NEAR(R2SignedDistance(R2Line(0, 2, 2), R2Line(0, 3, 15)), -8.0, 1e-15);
+  EXPECT_NEAR(R2SignedDistance(R2Line(0, 2, 2), R2Line(0, -3, 15)), 12.0, 1e-15);
+  EXPECT_EQ(R2SignedDistance(R2Line(0, 2, 2), R2Line(1, 3, 15)), 0.0);
 }
 
 TEST(R2Distance, WorkedValues) {
