@@ -1,5 +1,6 @@
 #include "QuasiConfDiscretizedLine.h"
 
+#include "DeformQuasiConf.h"
 #include "ZuAssert.h"
 
 #include <cmath>
@@ -12,17 +13,11 @@ double Dot(const LinAlgComplex& a, const LinAlgComplex& b) { return a.re * b.re 
 
 }  // namespace
 
-LinAlgComplex QuasiConfDiscretizedLine::ApplyMobius(const LinAlgMatrixComplex& mobius,
-                                                    LinAlgComplex z) {
-  const LinAlgComplex* e = mobius.data;  // column-major: a, c, b, d
-  return (e[0] * z + e[2]) / (e[1] * z + e[3]);
-}
-
 void QuasiConfDiscretizedLine::Sample(LinAlgComplex a, LinAlgComplex b,
-                                      const LinAlgMatrixComplex& mobius,
+                                      LinAlgMatrixComplex& mobius,
                                       LinAlgVectorComplex& samples) {
   const int n = samples.Rows();
-  for (int j = 0; j < n; ++j) samples.data[j] = ApplyMobius(mobius, a + (b - a) * (double(j) / (n - 1)));
+  for (int j = 0; j < n; ++j) samples.data[j] = DeformQuasiConf::MobiusTransform(mobius, a + (b - a) * (double(j) / (n - 1)));
 }
 
 QuasiConfDiscretizedLine::QuasiConfDiscretizedLine(LinAlgComplex p1, LinAlgComplex p2,

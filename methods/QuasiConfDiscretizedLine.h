@@ -43,10 +43,8 @@ class QuasiConfDiscretizedLine {
                 VezEvadezWindow* window, int selEnd);
   void Draw(VezEvadezWindow* window, int selEnd);
 
-  // (a z + b) / (c z + d) of the 2 x 2 matrix [[a, b], [c, d]].
-  static LinAlgComplex ApplyMobius(const LinAlgMatrixComplex& mobius, LinAlgComplex z);
   // Sample j of N on a-b, j = 0..N-1, after the Moebius map.
-  static void Sample(LinAlgComplex a, LinAlgComplex b, const LinAlgMatrixComplex& mobius,
+  static void Sample(LinAlgComplex a, LinAlgComplex b, LinAlgMatrixComplex& mobius,
                      LinAlgVectorComplex& samples);
 
   LinAlgComplex m_Normal;

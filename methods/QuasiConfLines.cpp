@@ -1,5 +1,6 @@
 #include "QuasiConfLines.h"
 
+#include "DeformQuasiConf.h"
 #include "DeformThinPlateSpline.h"
 #include "R2Image.h"
 #include "ZuAssert.h"
@@ -174,7 +175,7 @@ void QuasiConfLines::CollectRestCentres(std::vector<LinAlgComplex>& centres) {
     for (int j = 0; j < line->m_NumSamples; ++j) centres.push_back(samples.data[j]);
   }
   for (int k = 0; k < 4; ++k)
-    centres.push_back(QuasiConfDiscretizedLine::ApplyMobius(m_MobiusOld, m_PntsOld(k)));
+    centres.push_back(DeformQuasiConf::MobiusTransform(m_MobiusOld, m_PntsOld(k)));
 }
 
 bool QuasiConfLines::EnsureFit() {
@@ -238,7 +239,7 @@ void QuasiConfLines::BuildVertexKernels() {
   for (size_t i = 0; i < vertices.size(); ++i) {
     if (m_VertexRule[i] >= 0) continue;
     const int row = -1 - m_VertexRule[i];
-    const LinAlgComplex p = QuasiConfDiscretizedLine::ApplyMobius(
+    const LinAlgComplex p = DeformQuasiConf::MobiusTransform(
         m_MobiusOld, LinAlgComplex(vertices[i].m_fRestX, vertices[i].m_fRestY));
     for (int k = 0; k < m; ++k) K(row, k) = Kernel(p, m_FitCentres[k]);
     K(row, m) = p.re;
@@ -300,7 +301,7 @@ bool QuasiConfLines::Update(std::vector<LinAlgComplex>& newLines, LinAlgMatrixCo
   for (QuasiConfDiscretizedLine* line : m_aLines)
     if (line->m_Delta != 0)
       for (int j = 0; j < line->m_NumSamples; ++j) addTarget(line->m_DiscretizedLinesAfterMobius[3]->data[j]);
-  for (int k = 0; k < 4; ++k) addTarget(QuasiConfDiscretizedLine::ApplyMobius(m_MobiusNew, m_PntsNew(k)));
+  for (int k = 0; k < 4; ++k) addTarget(DeformQuasiConf::MobiusTransform(m_MobiusNew, m_PntsNew(k)));
   ZU_ASSERT(row==m);
   for (int r = m; r < m + 3; ++r) rhs(r, 0) = rhs(r, 1) = 0.0;
   for (int r = 0; r < m; ++r) {
@@ -338,9 +339,9 @@ LinAlgComplex QuasiConfLines::TransformBySimilarity(LinAlgComplex z, int lineID)
 }
 
 LinAlgComplex QuasiConfLines::TransformByFPITPS(LinAlgComplex z) {
-  const LinAlgComplex normalised = QuasiConfDiscretizedLine::ApplyMobius(m_MobiusOld, z);
+  const LinAlgComplex normalised = DeformQuasiConf::MobiusTransform(m_MobiusOld, z);
   const LinAlgComplex mapped = DeformThinPlateSpline::MapUsignTPS(normalised, m_TPSCentres, *m_pTPSCoeffs);
-  return QuasiConfDiscretizedLine::ApplyMobius(m_MobiusNewInverse, mapped);
+  return DeformQuasiConf::MobiusTransform(m_MobiusNewInverse, mapped);
 }
 
 void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices) {
@@ -367,7 +368,7 @@ void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& ve
       w = m_aLines[rule]->TransformBySimilarity(LinAlgComplex(vertices[i].m_fRestX, vertices[i].m_fRestY));
     } else {
       const int row = -1 - rule;
-      w = QuasiConfDiscretizedLine::ApplyMobius(m_MobiusNewInverse,
+      w = DeformQuasiConf::MobiusTransform(m_MobiusNewInverse,
                                                 LinAlgComplex(values(row, 0), values(row, 1)));
     }
     vertices[i].m_fX = w.re;

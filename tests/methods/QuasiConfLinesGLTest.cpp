@@ -1,5 +1,6 @@
 #include "QuasiConfLines.h"
 
+#include "ConsoleCapture.h"
 #include "R2Image.h"
 #include "VezEvadezWindow.h"
 #include "VezEvadezator.h"
@@ -37,8 +38,7 @@ class LinesDrawTest : public testing::Test {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    std::ostringstream quiet;
-    std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+    ConsoleCapture quiet;
     std::vector<LinAlgComplex> corners = {{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}};
     std::vector<LinAlgComplex> normals = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     LinAlgMatrixComplex identity(2, 2);
@@ -46,7 +46,6 @@ class LinesDrawTest : public testing::Test {
     bool enabled[4] = {true, false, true, false};
     lines = std::make_unique<QuasiConfLines>(corners, normals, 10, 0.01, identity, enabled);
     lines->m_DrawMesh = false;
-    std::cout.rdbuf(console);
   }
   void TearDown() override { glWindow->Swap(); }
 
@@ -97,8 +96,7 @@ TEST_F(LinesDrawTest, MeshInTheColourOfItsSection) {
   R2Image image(8, 8, 3);
   VezEvadezator deformer(image, "mesh");
   deformer.SwitchMeshBasedDeformation(4, 4, false, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0, 1.0);
-  std::ostringstream quiet;
-  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  ConsoleCapture quiet;
   std::vector<LinAlgComplex> corners = {{2.2, 2.2}, {2.8, 2.3}, {2.8, 2.8}, {2.2, 2.7}};
   std::vector<LinAlgComplex> normals = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
   LinAlgMatrixComplex identity(2, 2);
@@ -106,7 +104,6 @@ TEST_F(LinesDrawTest, MeshInTheColourOfItsSection) {
   bool enabled[4] = {true, false, true, false};
   QuasiConfLines far(corners, normals, 10, 0.01, identity, enabled);
   far.FillVertexToSectionMap(image, &deformer, deformer.m_Faces, deformer.m_Vertices);
-  std::cout.rdbuf(console);
 
   far.m_DrawMesh = false;
   far.Draw(&window, -1);

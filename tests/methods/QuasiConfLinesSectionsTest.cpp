@@ -1,5 +1,6 @@
 #include "QuasiConfLines.h"
 
+#include "ConsoleCapture.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 #include "VezEvadezator.h"
@@ -72,14 +73,11 @@ struct Scene {
 // Line constraints on the given sides of the quadrilateral.
 std::unique_ptr<QuasiConfLines> MakeLines(std::vector<LinAlgComplex> corners,
                                           std::vector<LinAlgComplex> normals, std::vector<bool> sides) {
-  std::ostringstream quiet;
-  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  ConsoleCapture quiet;
   LinAlgMatrixComplex identity(2, 2);
   identity(0, 0) = identity(1, 1) = LinAlgComplex(1, 0);
   bool enabled[4] = {sides[0], sides[1], sides[2], sides[3]};
-  auto lines = std::make_unique<QuasiConfLines>(corners, normals, 10, 0.01, identity, enabled);
-  std::cout.rdbuf(console);
-  return lines;
+  return std::make_unique<QuasiConfLines>(corners, normals, 10, 0.01, identity, enabled);
 }
 
 // One line from p1 to p2 with the given outward normal.
@@ -92,11 +90,9 @@ std::unique_ptr<QuasiConfLines> OneLine(LinAlgComplex p1, LinAlgComplex p2, LinA
 LinAlgComplex Unit(LinAlgComplex v) { return v / v.Power(); }
 
 std::string Fill(QuasiConfLines& lines, Scene& scene) {
-  std::ostringstream text;
-  std::streambuf* console = std::cout.rdbuf(text.rdbuf());
+  ConsoleCapture console;
   lines.FillVertexToSectionMap(scene.image, &scene.deformer, scene.faces, scene.vertices);
-  std::cout.rdbuf(console);
-  return text.str();
+  return console.Text();
 }
 
 TEST(QuasiConfLinesSections, HandDrawnMeshes) {

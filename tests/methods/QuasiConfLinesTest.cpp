@@ -1,5 +1,6 @@
 #include "QuasiConfLines.h"
 
+#include "ConsoleCapture.h"
 #include "DeformTestMesh.h"
 #include "LineConstraintReference.h"
 #include "R2Image.h"
@@ -17,18 +18,6 @@
 namespace {
 
 using linereference::Cx;
-
-// Captures standard output for the lifetime of the object.
-class ConsoleCapture {
- public:
-  ConsoleCapture() : m_Old(std::cout.rdbuf(m_Text.rdbuf())) {}
-  ~ConsoleCapture() { std::cout.rdbuf(m_Old); }
-  std::string Text() const { return m_Text.str(); }
-
- private:
-  std::ostringstream m_Text;
-  std::streambuf* m_Old;
-};
 
 LinAlgComplex ToLinAlg(Cx z) { return LinAlgComplex(z.real(), z.imag()); }
 Cx ToCx(LinAlgComplex z) { return Cx(z.re, z.im); }
