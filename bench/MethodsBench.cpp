@@ -3,6 +3,7 @@
 // that follows. The targets alternate between two sets so that every step
 // really recomputes the mesh.
 #include "DeformMLS.h"
+#include "DeformQuasiConf.h"
 #include "DeformMeanValueCoords.h"
 #include "R2Image.h"
 #include "RNRgb.h"
@@ -88,6 +89,75 @@ void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); 
 void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
 void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
 
+// The line constraints of the quasi-conformal deformer (mode 5 with Moebius
+// frames, mode 6 without): four points on mesh vertices of a rectangle, lines
+// on the bottom and top sides, two sets of targets that bend the rectangle.
+std::unique_ptr<DeformQuasiConf> LinesDeformer(int mode, int resolution, R2Image& image,
+                                               std::vector<double> targets[2]) {
+  auto deformer = std::make_unique<DeformQuasiConf>(image, "Lines",
+                                                    static_cast<DeformQuasiConf::IntermediateOperator>(mode));
+  deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                       0.0, 1.0, 0.0, 1.0);
+  std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  for (double& v : rest) v = std::round(v * resolution) / resolution;
+  targets[0] = {0.28, 0.31, 0.74, 0.27, 0.69, 0.72, 0.33, 0.68};
+  targets[1] = {0.31, 0.28, 0.69, 0.33, 0.72, 0.69, 0.27, 0.71};
+  deformer->InitializeCtrlPntState(rest, rest);
+  return deformer;
+}
+
+void LinesDragStep(benchmark::State& state, int mode) {
+  static R2Image image(8, 8, 3);
+  std::ostringstream quiet;
+  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  std::vector<double> targets[2];
+  std::unique_ptr<DeformQuasiConf> deformer = LinesDeformer(mode, static_cast<int>(state.range(0)), image, targets);
+  int step = 0;
+  benchmark::DoNotOptimize(kSingleThreaded);
+  for (auto _ : state) {
+    deformer->MoveAllControlPoints(targets[++step % 2]);
+    deformer->m_NeedsDeform = true;  // as a redraw sets it
+    deformer->MapMeshVertices();
+    benchmark::DoNotOptimize(deformer->m_Vertices.data());
+    benchmark::ClobberMemory();
+  }
+  std::cout.rdbuf(console);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
+}
+
+// One preparation (as a key or a new point runs it) and the first drag step
+// after it, which factors the spline and keeps the vertices' kernel values.
+void LinesPreparation(benchmark::State& state, int mode) {
+  static R2Image image(8, 8, 3);
+  std::ostringstream quiet;
+  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+  std::vector<double> targets[2];
+  std::unique_ptr<DeformQuasiConf> deformer = LinesDeformer(mode, static_cast<int>(state.range(0)), image, targets);
+  for (auto _ : state) {
+    deformer->PrepareDeformator();
+    deformer->MoveAllControlPoints(targets[0]);
+    deformer->m_NeedsDeform = true;
+    deformer->Deform();
+    benchmark::ClobberMemory();
+  }
+  std::cout.rdbuf(console);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void LinesMeshSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(50)->Arg(100)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
+}
+
+void BM_LinesTPS(benchmark::State& state) { LinesDragStep(state, 5); }
+void BM_LinesTPSNoMoebius(benchmark::State& state) { LinesDragStep(state, 6); }
+void BM_LinesTPSPreparation(benchmark::State& state) { LinesPreparation(state, 5); }
+void BM_LinesTPSNoMoebiusPreparation(benchmark::State& state) { LinesPreparation(state, 6); }
+
+BENCHMARK(BM_LinesTPS)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSNoMoebius)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSPreparation)->Arg(100)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesTPSNoMoebiusPreparation)->Arg(100)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
 BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
 BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
