@@ -232,3 +232,39 @@ TEST(DeformQuasiConfLines, TargetsOnOneSpotKeepTheMeshFinite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widest offset band of a rectangle reaches the opposite line: the
+// spline's centres coincide, so the lines are refused and the mesh rests.
+TEST(DeformQuasiConfLines, AnOffsetBandAcrossTheQuadrilateralIsRefused) {
+  Fixture f(DeformQuasiConf::INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF);
+  f.Add({0.2, 0.2, 0.8, 0.2, 0.8, 0.8, 0.2, 0.8});
+  ConsoleCapture console;
+  f.deformer.m_DeltaP1 = f.deformer.m_DeltaP2 = 0.9995;
+  f.deformer.TweakParameter(0.1);
+  EXPECT_EQ(f.deformer.m_DeltaP1, 1.0);
+  EXPECT_NE(console.Text().find("[WARNING] Line constraints: the control points give a singular spline; "
+                                "the mesh stays at rest\n"),
+            std::string::npos);
+  EXPECT_TRUE(f.deformer.m_LineConstraints.empty());
+  f.MoveTo({0.2, 0.25, 0.8, 0.2, 0.8, 0.8, 0.2, 0.8});
+  EXPECT_TRUE(f.AtRest());
+}
+
+// Without a mesh (the image drawn as one quad) there is nothing to map.
+TEST(DeformQuasiConfLines, PerPixelDrawingHasNoVerticesToMove) {
+  for (Mode mode : kModes) {
+    DeformQuasiConf deformer(deformtest::TestImage(), "Lines", mode);
+    ConsoleCapture quiet;
+    std::vector<double> rest = kRest, moved = kMoved;
+    deformer.InitializeCtrlPntState(rest, rest);
+    deformer.MoveAllControlPoints(moved);
+    deformer.m_NeedsDeform = true;
+    deformer.Deform();
+    deformer.MapMeshVertices();
+    EXPECT_TRUE(deformer.m_Vertices.empty());
+  }
+}
+
+}  // namespace
