@@ -1,12 +1,14 @@
 #include "DeformQuasiConf.h"
 
 #include "DeformTestMesh.h"
+#include "TimeProfiler.h"
 #include "QuasiConfReference.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <random>
 #include <sstream>
 #include <string>
@@ -223,6 +225,274 @@ TEST(DeformQuasiConf, FourPointsGiveOneMapInModesOneAndFour) {
     }
     EXPECT_LT(worst, 1e-5) << "trial " << trial;
   }
+}
+
+
+TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
+  LinAlgMatrixComplex M(2, 2);
+  M(0, 0) = 1;
+  M(1, 1) = 1;
+  EXPECT_EQ(DeformQuasiConf::MobiusTransform(M, LinAlgComplex(0.3, -2)), LinAlgComplex(0.3, -2));
+  M(0, 0) = 0;
+  M(0, 1) = 1;
+  M(1, 0) = 1;
+  M(1, 1) = 0;
+  EXPECT_EQ(DeformQuasiConf::MobiusTransform(M, LinAlgComplex(0, 0)), LinAlgComplex(0, 0));
+
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_NONE);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> unit(0.1, 0.9);
+  // Four points: 0, 1 and a parallelogram 0, 1, 1 + tau, tau.
+  std::vector<double> four;
+  for (int k = 0; k < 8; ++k) four.push_back(unit(rng));
+  qc.MapQuadrupletToParallelogram(four, M);
+  auto image = [&](const std::vector<double>& p, int k) {
+    return DeformQuasiConf::MobiusTransform(M, LinAlgComplex(p[2 * k], p[2 * k + 1]));
+  };
+  EXPECT_NEAR((image(four, 0) - LinAlgComplex(0, 0)).Power(), 0, 1e-12);
+  EXPECT_NEAR((image(four, 1) - LinAlgComplex(1, 0)).Power(), 0, 1e-12);
+  EXPECT_NEAR((image(four, 2) - image(four, 3) - LinAlgComplex(1, 0)).Power(), 0, 1e-9);
+  // Seven values are fewer than four points: M stays.
+  LinAlgMatrixComplex kept = M;
+  std::vector<double> seven(four.begin(), four.begin() + 7);
+  qc.MapQuadrupletToParallelogram(seven, M);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(M(i, j), kept(i, j));
+
+  // Four points made as the Moebius pre-image of an affine square come out on
+  // an affine square, weighted or not. (With more points the exact solution
+  // is one of the two roots the normalisation chooses between, and its rule
+  // may take the other.)
+  for (int N : {4}) {
+    SCOPED_TRACE(std::to_string(N) + " points");
+    const qcreference::Moebius warp{C(1.0, 0.2), C(0.1, 0.0), C(0.3, -0.4), C(1.5, 0.1)};
+    std::vector<double> points;
+    LinAlgVectorComplex Z(N);
+    LinAlgVectorReal weights(N, 0.0);
+    for (int k = 0; k < N; ++k) {
+      const C omega = std::polar(1.0, k * 6.2831853 / N);
+      const C p = warp.Inverse()(0.2 * omega + C(0.05, 0.03) * std::conj(omega) + C(0.5, 0.5));
+      points.push_back(p.real());
+      points.push_back(p.imag());
+      Z(k) = LinAlgComplex(p.real(), p.imag());
+      weights(k) = 0.5 + 0.1 * k;
+    }
+    LinAlgMatrixComplex weighted(2, 2);
+    qc.NMobiusPointAffineMap(points, M);
+    qc.QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(Z, weights, weighted);
+    for (LinAlgMatrixComplex* map : {&M, &weighted}) {
+      // Fit centre + s omega + t conj(omega) to the images; the residual is 0.
+      LinAlgMatrixComplex A(N, 3);
+      LinAlgVectorComplex b(N), x(3);
+      std::vector<LinAlgComplex> images;
+      for (int k = 0; k < N; ++k) {
+        const C omega = std::polar(1.0, k * 6.2831853 / N);
+        A(k, 0) = 1;
+        A(k, 1) = LinAlgComplex(omega.real(), omega.imag());
+        A(k, 2) = LinAlgComplex(omega.real(), -omega.imag());
+        images.push_back(DeformQuasiConf::MobiusTransform(*map, Z(k)));
+        b(k) = images.back();
+      }
+      LinAlgMatrixComplex copy = A;
+      copy.Solve(b, x);
+      double worst = 0;
+      for (int k = 0; k < N; ++k) {
+        const LinAlgComplex fitted = x(0) * A(k, 0) + x(1) * A(k, 1) + x(2) * A(k, 2);
+        worst = std::fmax(worst, (fitted - images[k]).Power() / (x(1).Power() + x(2).Power()));
+      }
+      EXPECT_LT(worst, 1e-9);
+    }
+  }
+}
+
+TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
+  struct Case {
+    int mode, points;
+  } cases[] = {{1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 2}, {2, 3}, {3, 1}, {3, 3},
+               {4, 0}, {4, 1}, {4, 3}, {0, 3}, {0, 5}, {5, 4}, {6, 5}};
+  std::mt19937 rng(23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.points) + " points");
+    Fixture f(c.mode);
+    const std::vector<double> rest = WellPosedPoints(rng, c.points);
+    f.Set(rest, Jitter(rng, rest, 0.05));
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+    // Clearing and baking with no points, and replaying a record of none.
+    Console quiet;
+    f.deformer.ClearControls(false);
+    f.deformer.ClearControls(true);
+    f.deformer.DeformUsingHistory();
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+  }
+}
+
+TEST(DeformQuasiConf, DegenerateTargetsKeepTheLastGoodMapAndNothingIsEverNaN) {
+  std::mt19937 rng(31);
+  const std::vector<double> rest = {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625};
+  const std::vector<double> good = {0.32, 0.25, 0.75, 0.4, 0.62, 0.7, 0.25, 0.6};
+  struct Case {
+    const char* name;
+    std::vector<double> targets;
+  } cases[] = {
+      {"all on one spot", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}},
+      {"two coincide", {0.32, 0.25, 0.32, 0.25, 0.62, 0.7, 0.25, 0.6}},
+      {"on one line", {0.2, 0.2, 0.4, 0.4, 0.6, 0.6, 0.8, 0.8}},
+      {"on one circle", {0.7, 0.5, 0.5, 0.7, 0.3, 0.5, 0.5, 0.3}},
+  };
+  for (int mode : kModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + c.name);
+      Fixture f(mode);
+      f.Set(rest, good);
+      std::vector<double> before;
+      for (const auto& v : f.deformer.m_Vertices) {
+        before.push_back(v.m_fX);
+        before.push_back(v.m_fY);
+      }
+      {
+        Console quiet;
+        std::vector<double> targets = c.targets;
+        f.deformer.MoveAllControlPoints(targets);
+        f.deformer.m_NeedsDeform = true;
+        f.deformer.Deform();
+        f.deformer.MapMeshVertices();
+      }
+      EXPECT_TRUE(AllFinite(f.deformer));
+      if (mode == 1 && std::string(c.name) == "all on one spot") {
+        // The target map is singular: the mesh stays where it was.
+        for (size_t i = 0; i < f.deformer.m_Vertices.size(); ++i) {
+          EXPECT_EQ(f.deformer.m_Vertices[i].m_fX, before[2 * i]);
+          EXPECT_EQ(f.deformer.m_Vertices[i].m_fY, before[2 * i + 1]);
+        }
+      }
+    }
+  }
+  // Rest points that coincide: the mesh stays at rest.
+  for (int mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode) + ", coincident rest points");
+    Fixture f(mode);
+    f.Set({0.3, 0.25, 0.3, 0.25, 0.65, 0.75, 0.25, 0.625}, good);
+    EXPECT_TRUE(AllFinite(f.deformer));
+  }
+}
+
+TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
+  // Without a mesh the point is taken where it is given.
+  DeformQuasiConf pixels(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  double x = 0, y = 0;
+  {
+    Console console;
+    for (int k = 0; k < 5; ++k) pixels.AddControlPoint(0.1 + 0.2 * k, 0.3 + 0.1 * k * k, &x, &y);
+    pixels.Deform();
+    EXPECT_THAT(console.Text(), testing::HasSubstr("actual=[0.9, 1.9]"));
+  }
+  EXPECT_EQ(x, 0.9);
+  EXPECT_EQ(pixels.m_ControlPointsOrigPos.size(), 10u);
+
+  // Snapping to non-transparent vertices looks up the pixel of vertices at
+  // u or v = 1 on the last column or row; with everything transparent the
+  // point snaps to the vertex nearest to the click.
+  DeformQuasiConf snapping(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  {
+    Console quiet;
+    snapping.SwitchMeshBasedDeformation(4, 4, false, true, RNRgb(0, 0, 0), 0.5, 0, 1, 0, 1);
+    snapping.m_SnapToNonWhite = true;
+    snapping.AddControlPoint(0.99, 0.98, &x, &y);
+  }
+  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(y, 1.0);
+}
+
+TEST(DeformQuasiConf, KeysPrintTheirConsoleLines) {
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  struct Step {
+    char kind;  // 'm': ChangeMode, 't': TweakParameter
+    double value;
+    const char* printed;
+  } steps[] = {
+      {'m', 7, "Line constraints: 0 1 0 0\n"},
+      {'m', 0, "Line constraints: 1 1 0 0\n"},
+      {'m', 9, "Line constraints: 1 0 0 0\n"},
+      {'m', 3, "New Mode = 3\n"},
+      {'t', 0.1, "delta=0.1\nNew Delta=[0.011, 0.011] \n"},
+      {'t', 0.01, "delta=0.01\nNew Delta=[0.012, 0.012] \n"},
+      {'t', -0.1, "delta=-0.1\nNew Delta=[0.011, 0.011] \n"},
+  };
+  for (const Step& step : steps) {
+    Console console;
+    if (step.kind == 'm') {
+      qc.ChangeMode(static_cast<int>(step.value));
+    } else {
+      qc.TweakParameter(step.value);
+    }
+    EXPECT_EQ(console.Text(), step.printed);
+  }
+  // The offset stays in (0, 1].
+  qc.m_DeltaP1 = 0.0005;
+  {
+    Console quiet;
+    qc.TweakParameter(-0.01);
+  }
+  EXPECT_EQ(qc.m_DeltaP1, 1e-9);
+  qc.m_DeltaP1 = 0.9995;
+  {
+    Console quiet;
+    qc.TweakParameter(0.1);
+  }
+  EXPECT_EQ(qc.m_DeltaP1, 1.0);
+  EXPECT_EQ(qc.m_DeltaP2, 1.0);
+}
+
+long TenThousandTicks() {
+  static long now = 0;
+  return now += 10000;
+}
+
+TEST(DeformQuasiConf, EveryHundredthDeformationReportsTheTiming) {
+  Fixture f(3);
+  f.Set({0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625},
+        {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625});
+  f.deformer.m_Profiler = TimeProfiler(TenThousandTicks);
+  f.deformer.m_NumOperations = 0;
+  Console console;
+  for (int k = 0; k < 100; ++k) {
+    f.deformer.m_NeedsDeform = true;
+    f.deformer.Deform();
+  }
+  const std::string text = console.Text();
+  // The maps of every step, then the report: 100 intervals of 9999 ticks.
+  EXPECT_THAT(text, testing::StartsWith("mz=[["));
+  EXPECT_THAT(text, testing::HasSubstr("];]\nmw=[["));
+  EXPECT_THAT(text, testing::EndsWith(
+                        "Timing per 100 operations:\n\tTime Profile:\n    DeformQuad \t 0.999s\n\n"));
+}
+
+using DeformQuasiConfDeathTest = testing::Test;
+
+TEST(DeformQuasiConfDeathTest, BrokenPreconditionsStop) {
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  LinAlgMatrixComplex M(2, 2);
+  std::vector<double> odd = {0.1, 0.2, 0.3};
+  EXPECT_EXIT(qc.ChangeMode(10), testing::KilledBySignal(SIGABRT), "false");
+  EXPECT_EXIT(qc.NMobiusPointAffineMap(odd, M), testing::KilledBySignal(SIGABRT),
+              "ctrlPnts.size\\(\\)%2==0");
+  LinAlgVectorComplex three(3), four(4);
+  EXPECT_EXIT(qc.FillAffineOn4Pnt(three, four), testing::KilledBySignal(SIGABRT),
+              "tZ.Rows\\(\\)==tW.Rows\\(\\)");
+  LinAlgVectorReal none(0, 0.0);
+  EXPECT_EXIT(qc.QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(three, none, M),
+              testing::KilledBySignal(SIGABRT), "N = wei.Rows\\(\\)");
+  LinAlgVectorComplex mapped(2);
+  EXPECT_EXIT(qc.QCONF_FPI_MLS(four, four, three, mapped), testing::KilledBySignal(SIGABRT),
+              "tP.Rows\\(\\)==P.Rows\\(\\)");
+}
+
+TEST(DeformQuasiConf, KeywordsChooseTheMode) {
+  const std::pair<const char*, int> cases[] = {
+      {"AffineQuad", 1},    {"MeanValCoords", 2}, {"ThinPlateSplines", 3},
+      {"MovingLeastSquares", 4}, {"FixedLinesTPS", 5}, {"FixedLinesTPSNoQuasiConf", 6},
+      {"affinequad", 0},    {"", 0},              {"AffineQuad ", 0}};
+  for (const auto& c : cases) EXPECT_EQ(DeformQuasiConf::StrToIntermediateOp(c.first), c.second) << c.first;
 }
 
 }  // namespace
