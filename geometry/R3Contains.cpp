@@ -1,8 +1,12 @@
 #include "R3Contains.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "R3Box.h"
+#include "R3Circle.h"
+#include "R3Cone.h"
+#include "R3Cylinder.h"
 #include "R3Distance.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
@@ -12,6 +16,7 @@
 #include "R3Shape.h"
 #include "R3Span.h"
 #include "R3Sphere.h"
+#include "R3Triangle.h"
 #include "RNBasics.h"
 
 namespace {
@@ -38,6 +43,24 @@ bool FacesContain(const R3Box& box, const Set& set) {
     if (!IsInfinite(box.Max()[axis]) && !R3Contains(R3Halfspace(box.Max(), -inward), set))
       return false;
   }
+  return true;
+}
+
+const R3Point& Corner(const R3Triangle& triangle, int k) { return triangle.Vertex(k)->Position(); }
+
+// How far the circle reaches from its centre along the unit direction n: its
+// radius times the sine of the angle between n and the circle's normal.
+double Reach(const R3Circle& circle, const R3Vector& n) {
+  const double cosine = n.Dot(circle.Normal());
+  return std::max(0.0, circle.Radius()) * std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
+}
+
+// Where along the axis span p lies and how far from the axis, when within the
+// span's extent.
+bool AxisCoordinates(const R3Span& axis, const R3Point& p, double* t, double* radial) {
+  *t = axis.T(p);
+  if (*t < -RN_EPSILON || *t - axis.Length() > RN_EPSILON) return false;
+  *radial = R3Distance(p, axis.Point(*t));
   return true;
 }
 
@@ -148,6 +171,12 @@ bool R3Contains(const R3Plane& plane, const R3Sphere& sphere) {
   return sphere.IsPoint() && OnPlane(plane, sphere.Center());
 }
 
+bool R3Contains(const R3Plane& plane, const R3Triangle& triangle) {
+  for (int k = 0; k < 3; k++)
+    if (!OnPlane(plane, Corner(triangle, k))) return false;
+  return true;
+}
+
 bool R3Contains(const R3Halfspace& halfspace, const R3Point& point) {
   return R3SignedDistance(halfspace.Plane(), point) >= -RN_EPSILON;
 }
@@ -173,6 +202,22 @@ bool R3Contains(const R3Halfspace& halfspace, const R3Box& box) {
 }
 bool R3Contains(const R3Halfspace& halfspace, const R3Sphere& sphere) {
   return R3SignedDistance(halfspace.Plane(), sphere.Center()) - sphere.Radius() >= -RN_EPSILON;
+}
+
+bool R3Contains(const R3Halfspace& halfspace, const R3Triangle& triangle) {
+  for (int k = 0; k < 3; k++)
+    if (!R3Contains(halfspace, Corner(triangle, k))) return false;
+  return true;
+}
+bool R3Contains(const R3Halfspace& halfspace, const R3Circle& circle) {
+  const double d = R3SignedDistance(halfspace.Plane(), circle.Center());
+  return d - Reach(circle, halfspace.Normal()) >= -RN_EPSILON;
+}
+bool R3Contains(const R3Halfspace& halfspace, const R3Cone& cone) {
+  return R3Contains(halfspace, cone.Apex()) && R3Contains(halfspace, cone.Base());
+}
+bool R3Contains(const R3Halfspace& halfspace, const R3Cylinder& cylinder) {
+  return R3Contains(halfspace, cylinder.Top()) && R3Contains(halfspace, cylinder.Base());
 }
 
 bool R3Contains(const R3Box& box, const R3Point& point) {
@@ -204,6 +249,13 @@ bool R3Contains(const R3Box& box, const R3Sphere& sphere) {
   return R3Contains(box, sphere.Center() - reach) && R3Contains(box, sphere.Center() + reach);
 }
 
+// A box is convex: it holds the triangle when it holds the three corners.
+bool R3Contains(const R3Box& box, const R3Triangle& triangle) {
+  for (int k = 0; k < 3; k++)
+    if (!R3Contains(box, Corner(triangle, k))) return false;
+  return true;
+}
+
 bool R3Contains(const R3Sphere& sphere, const R3Point& point) {
   return R3SquaredDistance(point, sphere.Center()) - sphere.Radius() * sphere.Radius() <=
          RN_EPSILON;
@@ -224,6 +276,59 @@ bool R3Contains(const R3Sphere& sphere, const R3Box& box) {
 bool R3Contains(const R3Sphere& sphere, const R3Sphere& other) {
   return R3Distance(sphere.Center(), other.Center()) + other.Radius() - sphere.Radius() <
          -RN_EPSILON;
+}
+
+bool R3Contains(const R3Triangle& triangle, const R3Point& point) {
+  if (!R3Contains(triangle.Box(), point)) return false;
+  if (!OnPlane(triangle.Plane(), point)) return false;
+  for (int k = 0; k < 3; k++) {
+    const R3Point& from = Corner(triangle, k);
+    const R3Point& to = Corner(triangle, (k + 1) % 3);
+    // The plane through the edge, facing into the triangle.
+    const R3Plane edge(to, triangle.Normal(), to - from);
+    if (R3SignedDistance(edge, point) < -RN_EPSILON) return false;
+  }
+  return true;
+}
+bool R3Contains(const R3Triangle&, const R3Line&) { return false; }
+bool R3Contains(const R3Triangle&, const R3Ray&) { return false; }
+bool R3Contains(const R3Triangle& triangle, const R3Span& span) {
+  return R3Contains(triangle, span.Start()) && R3Contains(triangle, span.End());
+}
+bool R3Contains(const R3Triangle&, const R3Plane&) { return false; }
+bool R3Contains(const R3Triangle&, const R3Halfspace&) { return false; }
+// A flat box inside the triangle: all its corners, not only two opposite ones,
+// must be in it.
+bool R3Contains(const R3Triangle& triangle, const R3Box& box) {
+  if (!box.IsPlanar() || box.IsEmpty()) return false;
+  for (int octant = 0; octant < 8; octant++)
+    if (!R3Contains(triangle, box.Corner(octant))) return false;
+  return true;
+}
+bool R3Contains(const R3Triangle& triangle, const R3Sphere& sphere) {
+  return sphere.IsPoint() && R3Contains(triangle, sphere.Center());
+}
+bool R3Contains(const R3Triangle& triangle, const R3Triangle& other) {
+  if (!R3Contains(triangle.Plane(), other.Plane())) return false;
+  if (!R3Contains(triangle.Box(), other)) return false;
+  for (int k = 0; k < 3; k++)
+    if (!R3Contains(triangle, Corner(other, k))) return false;
+  return true;
+}
+bool R3Contains(const R3Triangle&, const R3Shape&) { RNAbort("Not implemented"); }
+
+bool R3Contains(const R3Cone& cone, const R3Point& point) {
+  double t, radial;
+  if (!AxisCoordinates(cone.Axis(), point, &t, &radial)) return false;
+  const double length = cone.Axis().Length();
+  const double radius = (length > 0.0) ? (1.0 - t / length) * cone.Radius() : cone.Radius();
+  return radius - radial >= -RN_EPSILON;
+}
+
+bool R3Contains(const R3Cylinder& cylinder, const R3Point& point) {
+  double t, radial;
+  if (!AxisCoordinates(cylinder.Axis(), point, &t, &radial)) return false;
+  return radial - cylinder.Radius() <= RN_EPSILON;
 }
 
 bool R3Contains(const R3Point& point, const R3Shape& shape) { return shape.Inside(point); }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "R3Box.h"
+#include "R3Cone.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
 #include "R3Ray.h"
@@ -12,6 +13,7 @@
 #include "R3Shape.h"
 #include "R3Span.h"
 #include "R3Sphere.h"
+#include "R3Triangle.h"
 #include "RNBasics.h"
 
 namespace {
@@ -111,6 +113,35 @@ double R3Distance(const R3Point& point, const R3Box& box) {
 
 double R3Distance(const R3Point& point, const R3Sphere& sphere) {
   return std::max(0.0, R3Distance(point, sphere.Center()) - sphere.Radius());
+}
+
+namespace {
+
+// Distance in a plane from (x, y) to the segment from a to b.
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+  const double ex = bx - ax, ey = by - ay;
+  const double length2 = ex * ex + ey * ey;
+  double t = (length2 > 0.0) ? ((x - ax) * ex + (y - ay) * ey) / length2 : 0.0;
+  t = Clamp(t, 0.0, 1.0);
+  return std::hypot(x - (ax + t * ex), y - (ay + t * ey));
+}
+
+}  // namespace
+
+double R3Distance(const R3Point& point, const R3Cone& cone) {
+  // In the half-plane through the axis and the point the solid cone is the
+  // triangle (0, 0), (r, 0), (0, h): radial distance across, height along.
+  const R3Span& axis = cone.Axis();
+  const double h = axis.Length();
+  const double r = std::max(0.0, cone.Radius());
+  const R3Vector offset = point - axis.Start();
+  const double height = (h > 0.0) ? offset.Dot(axis.Vector()) : 0.0;
+  const double radial = (h > 0.0) ? (axis.Vector() % offset).Length() : offset.Length();
+  if (height >= 0.0 && height <= h && radial * h <= r * (h - height)) return 0.0;
+  const double toBase = SegmentDistance(radial, height, 0.0, 0.0, r, 0.0);
+  const double toSide = SegmentDistance(radial, height, r, 0.0, 0.0, h);
+  // The axis edge is nearest only where one of the other two ends is.
+  return std::min(toBase, toSide);
 }
 
 double R3Distance(const R3Line& a, const R3Line& b) {
@@ -306,6 +337,19 @@ double R3SignedDistance(const R3Plane& plane, const R3Box& box) {
   if (lowest >= -RN_EPSILON) return lowest;
   const double highest = R3SignedDistance(plane, box.Corner(octant));
   return (highest < -RN_EPSILON) ? highest : 0.0;
+}
+
+double R3SignedDistance(const R3Plane& plane, const R3Triangle& triangle) {
+  double lowest = 0.0, highest = 0.0;
+  for (int k = 0; k < 3; k++) {
+    const double s = R3SignedDistance(plane, triangle.Vertex(k)->Position());
+    if (k == 0 || s < lowest) lowest = s;
+    if (k == 0 || s > highest) highest = s;
+    if (lowest < 0.0 && highest > 0.0) return 0.0;
+  }
+  if (lowest > 0.0) return lowest;
+  if (highest < 0.0) return highest;
+  return 0.0;
 }
 
 double R3SignedDistance(const R3Plane& plane, const R3Shape& shape) {

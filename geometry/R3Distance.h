@@ -5,12 +5,14 @@
 #include "R3Point.h"
 
 class R3Box;
+class R3Cone;
 class R3Halfspace;
 class R3Line;
 class R3Ray;
 class R3Shape;
 class R3Span;
 class R3Sphere;
+class R3Triangle;
 
 // Distances between 3D primitives: never negative, except the signed distance
 // from a plane, which is negative on the side opposite to its normal. Values
@@ -25,6 +27,8 @@ double R3Distance(const R3Point& point, const R3Plane& plane);
 double R3Distance(const R3Point& point, const R3Halfspace& halfspace);
 double R3Distance(const R3Point& point, const R3Box& box);
 double R3Distance(const R3Point& point, const R3Sphere& sphere);
+// From the solid cone, base and tip included.
+double R3Distance(const R3Point& point, const R3Cone& cone);
 // Closest approach of the two lines: also for parallel ones.
 double R3Distance(const R3Line& a, const R3Line& b);
 double R3Distance(const R3Line& line, const R3Plane& plane);
@@ -79,6 +83,7 @@ double R3SignedDistance(const R3Plane& a, const R3Plane& b);
 double R3SignedDistance(const R3Plane& plane, const R3Halfspace& halfspace);
 double R3SignedDistance(const R3Plane& plane, const R3Sphere& sphere);
 double R3SignedDistance(const R3Plane& plane, const R3Box& box);
+double R3SignedDistance(const R3Plane& plane, const R3Triangle& triangle);
 double R3SignedDistance(const R3Plane& plane, const R3Shape& shape);
 
 int R3InitDistance();

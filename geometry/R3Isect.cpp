@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "R3Box.h"
+#include "R3Circle.h"
+#include "R3Cone.h"
+#include "R3Cylinder.h"
 #include "R3Contains.h"
 #include "R3Distance.h"
 #include "R3Halfspace.h"
@@ -15,6 +19,8 @@
 #include "R3Shape.h"
 #include "R3Span.h"
 #include "R3Sphere.h"
+#include "R3Triangle.h"
+#include "R3TriangleArray.h"
 #include "R4Matrix.h"
 #include "RNBasics.h"
 
@@ -97,6 +103,38 @@ double CrossingT(const R3Plane& plane, const R3Point& p, const R3Vector& u) {
   return -R3SignedDistance(plane, p) / plane.Normal().Dot(u);
 }
 
+// Clips the piece of a carrier in the triangle's plane by the triangle's three
+// edge planes: nothing (0), a point (1) or a span (4) from its start.
+int ClipInTriangle(const R3Triangle& triangle, Piece piece, R3Point* point, double* t) {
+  for (int k = 0; k < 3; k++) {
+    const R3Point& from = triangle.Vertex(k)->Position();
+    const R3Point& to = triangle.Vertex((k + 1) % 3)->Position();
+    const R3Plane edge(to, triangle.Normal(), to - from);
+    const double s0 = R3SignedDistance(edge, piece.start);
+    const double ds = edge.Normal().Dot(piece.direction);
+    if (RNIsZero(ds)) {
+      if (s0 < -RN_EPSILON) return R3_NO_INTERSECTION;
+      continue;
+    }
+    const double crossing = -s0 / ds;
+    if (ds > 0.0)
+      piece.lo = std::max(piece.lo, crossing);
+    else
+      piece.hi = std::min(piece.hi, crossing);
+    if (piece.lo > piece.hi + RN_EPSILON) return R3_NO_INTERSECTION;
+  }
+  Set(point, piece.At(piece.lo));
+  Set(t, piece.lo);
+  return (piece.hi - piece.lo > RN_EPSILON) ? R3_SPAN_INTERSECTION : R3_POINT_INTERSECTION;
+}
+
+void SetHit(R3Point* hitPoint, R3Vector* hitNormal, double* hitT, const R3Point& point,
+            const R3Vector& normal, double t) {
+  Set(hitPoint, point);
+  Set(hitNormal, normal);
+  Set(hitT, t);
+}
+
 }  // namespace
 
 int R3Intersects(const R3Point& point, const R3Point& other) { return R3Contains(point, other); }
@@ -118,6 +156,14 @@ int R3Intersects(const R3Point& point, const R3Halfspace& halfspace) {
 int R3Intersects(const R3Point& point, const R3Box& box) { return R3Contains(box, point); }
 int R3Intersects(const R3Point& point, const R3Sphere& sphere) {
   return R3Contains(sphere, point);
+}
+
+int R3Intersects(const R3Point& point, const R3Triangle& triangle) {
+  return R3Contains(triangle, point);
+}
+int R3Intersects(const R3Point& point, const R3Cone& cone) { return R3Contains(cone, point); }
+int R3Intersects(const R3Point& point, const R3Cylinder& cylinder) {
+  return R3Contains(cylinder, point);
 }
 
 int R3Intersects(const R3Line& a, const R3Line& b, R3Point* hitPoint) {
@@ -418,6 +464,265 @@ int R3Intersects(const R3Box& a, const R3Box& b, R3Box* overlap) {
   }
   return R3_INTERSECTS;
 }
+
+int R3Intersects(const R3Line& line, const R3Triangle& triangle, R3Point* hitPoint) {
+  R3Point point;
+  switch (R3Intersects(line, triangle.Plane(), &point)) {
+    case R3_POINT_INTERSECTION:
+      if (!R3Contains(triangle, point)) return R3_NO_INTERSECTION;
+      Set(hitPoint, point);
+      return R3_POINT_INTERSECTION;
+    case R3_LINE_INTERSECTION:
+      if (!ClipInTriangle(triangle, LinePiece(line), hitPoint, nullptr)) return R3_NO_INTERSECTION;
+      return R3_SPAN_INTERSECTION;
+    default:
+      return R3_NO_INTERSECTION;
+  }
+}
+
+int R3Intersects(const R3Ray& ray, const R3Triangle& triangle, R3Point* hitPoint,
+                 R3Vector* hitNormal, double* hitT) {
+  R3Point point;
+  double t;
+  if (R3Intersects(ray, triangle.Plane(), &point, &t) != R3_POINT_INTERSECTION)
+    return R3_NO_INTERSECTION;
+  if (!R3Contains(triangle, point)) return R3_NO_INTERSECTION;
+  SetHit(hitPoint, hitNormal, hitT, point, triangle.Normal(), t);
+  return R3_POINT_INTERSECTION;
+}
+
+int R3Intersects(const R3Span& span, const R3Triangle& triangle, R3Point* hitPoint,
+                 double* hitT) {
+  R3Point point;
+  double t;
+  switch (R3Intersects(span, triangle.Plane(), &point, &t)) {
+    case R3_POINT_INTERSECTION:
+      if (!R3Contains(triangle, point)) return R3_NO_INTERSECTION;
+      Set(hitPoint, point);
+      Set(hitT, t);
+      return R3_POINT_INTERSECTION;
+    case R3_SPAN_INTERSECTION:
+      return ClipInTriangle(triangle, SpanPiece(span), hitPoint, hitT);
+    default:
+      return R3_NO_INTERSECTION;
+  }
+}
+
+int R3Intersects(const R3Triangle& triangle, const R3Halfspace& halfspace) {
+  return (R3Splits(halfspace.Plane(), triangle) == 1) ? R3_NO_INTERSECTION : R3_INTERSECTS;
+}
+
+int R3Intersects(const R3Triangle& triangle, const R3Box& box) {
+  if (!R3Intersects(triangle.Box(), box)) return R3_NO_INTERSECTION;
+  if (!R3Intersects(triangle.Plane(), box)) return R3_NO_INTERSECTION;
+  // Clip the triangle by the six faces (Sutherland-Hodgman); s > 0 outside.
+  std::vector<R3Point> polygon = {triangle.Vertex(0)->Position(), triangle.Vertex(1)->Position(),
+                                  triangle.Vertex(2)->Position()};
+  std::vector<R3Point> clipped;
+  for (int face = 0; face < 6; face++) {
+    const int axis = face % 3;
+    const bool maxFace = face >= 3;
+    auto outside = [&](const R3Point& p) {
+      return maxFace ? p[axis] - box.Max()[axis] : box.Min()[axis] - p[axis];
+    };
+    clipped.clear();
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; i++) {
+      const R3Point& a = polygon[i];
+      const R3Point& b = polygon[(i + 1) % n];
+      const double sa = outside(a), sb = outside(b);
+      if (sa <= 0.0) clipped.push_back(a);
+      if ((sa < 0.0 && sb > 0.0) || (sa > 0.0 && sb < 0.0))
+        clipped.push_back(a + (b - a) * (sa / (sa - sb)));
+    }
+    polygon.swap(clipped);
+    if (polygon.empty()) return R3_NO_INTERSECTION;
+  }
+  if (polygon.size() == 1) return R3_POINT_INTERSECTION;
+  if (polygon.size() == 2) return R3_SPAN_INTERSECTION;
+  return R3_AREA_INTERSECTION;
+}
+
+int R3Intersects(const R3Ray& ray, const R3TriangleArray& array, R3Point* hitPoint,
+                 R3Vector* hitNormal, double* hitT) {
+  if (!R3Intersects(ray, array.Box())) return R3_NO_INTERSECTION;
+  bool hit = false;
+  R3Point bestPoint;
+  R3Vector bestNormal;
+  double bestT = kUnbounded;
+  for (int i = 0; i < array.NTriangles(); i++) {
+    R3Point point;
+    R3Vector normal;
+    double t;
+    if (R3Intersects(ray, *array.Triangle(i), &point, &normal, &t) && t < bestT) {
+      hit = true;
+      bestPoint = point;
+      bestNormal = normal;
+      bestT = t;
+    }
+  }
+  if (!hit) return R3_NO_INTERSECTION;
+  SetHit(hitPoint, hitNormal, hitT, bestPoint, bestNormal, bestT);
+  return R3_POINT_INTERSECTION;
+}
+
+int R3Intersects(const R3Ray& ray, const R3Circle& circle, R3Point* hitPoint,
+                 R3Vector* hitNormal, double* hitT) {
+  if (circle.Radius() < 0.0) return R3_NO_INTERSECTION;
+  R3Point point;
+  double t;
+  switch (R3Intersects(ray, circle.Plane(), &point, &t)) {
+    case R3_POINT_INTERSECTION:
+      if (R3SquaredDistance(point, circle.Center()) - circle.Radius() * circle.Radius() >
+          RN_EPSILON)
+        return R3_NO_INTERSECTION;
+      SetHit(hitPoint, hitNormal, hitT, point, circle.Normal(), t);
+      return R3_POINT_INTERSECTION;
+    case R3_RAY_INTERSECTION:
+      // In the circle's plane the disc is what the ball of its radius leaves.
+      if (!R3Intersects(ray, R3Sphere(circle.Center(), circle.Radius()), &point, nullptr, &t))
+        return R3_NO_INTERSECTION;
+      SetHit(hitPoint, hitNormal, hitT, point, circle.Normal(), t);
+      return R3_SPAN_INTERSECTION;
+    default:
+      return R3_NO_INTERSECTION;
+  }
+}
+
+int R3Intersects(const R3Ray& ray, const R3Cylinder& cylinder, R3Point* hitPoint,
+                 R3Vector* hitNormal, double* hitT) {
+  if (R3Contains(cylinder, ray.Start())) {
+    SetHit(hitPoint, hitNormal, hitT, ray.Start(), ray.Vector(), 0.0);
+    return R3_POINT_INTERSECTION;
+  }
+  const R3Span& axis = cylinder.Axis();
+  const R3Vector& a = axis.Vector();
+  const R3Vector& u = ray.Vector();
+  const double r = cylinder.Radius();
+  const R3Vector w = ray.Start() - axis.Start();
+  // The ray's parameters between the two cap planes ...
+  double lo = 0.0, hi = kUnbounded;
+  bool throughCap = false;
+  const double along = u.Dot(a), height = w.Dot(a);
+  if (RNIsZero(along)) {
+    if (height < -RN_EPSILON || height > axis.Length() + RN_EPSILON) return R3_NO_INTERSECTION;
+  } else {
+    const double t0 = -height / along, t1 = (axis.Length() - height) / along;
+    const double enter = std::min(t0, t1), leave = std::max(t0, t1);
+    if (enter > lo) {
+      lo = enter;
+      throughCap = true;
+    }
+    hi = std::min(hi, leave);
+  }
+  // ... and within the radius of the axis.
+  const R3Vector wAcross = w - a * height, uAcross = u - a * along;
+  const double k2 = uAcross.Dot(uAcross), k1 = 2.0 * wAcross.Dot(uAcross);
+  const double k0 = wAcross.Dot(wAcross) - r * r;
+  if (k2 <= RN_EPSILON * RN_EPSILON) {
+    if (k0 > RN_EPSILON) return R3_NO_INTERSECTION;
+  } else {
+    const double discriminant = k1 * k1 - 4.0 * k2 * k0;
+    if (discriminant < 0.0) return R3_NO_INTERSECTION;
+    const double root = std::sqrt(discriminant);
+    const double enter = (-k1 - root) / (2.0 * k2), leave = (-k1 + root) / (2.0 * k2);
+    if (enter > lo) {
+      lo = enter;
+      throughCap = false;
+    }
+    hi = std::min(hi, leave);
+  }
+  if (lo > hi + RN_EPSILON) return R3_NO_INTERSECTION;
+  const R3Point point = ray.Point(lo);
+  R3Vector normal = a * (along > 0.0 ? -1.0 : 1.0);
+  if (!throughCap) {
+    normal = (point - axis.Start()) - a * (point - axis.Start()).Dot(a);
+    if (r > 0.0) normal /= r;
+  }
+  SetHit(hitPoint, hitNormal, hitT, point, normal, lo);
+  return R3_POINT_INTERSECTION;
+}
+
+int R3Intersects(const R3Ray& ray, const R3Cone& cone, R3Point* hitPoint, R3Vector* hitNormal,
+                 double* hitT) {
+  if (R3Contains(cone, ray.Start())) {
+    SetHit(hitPoint, hitNormal, hitT, ray.Start(), ray.Vector(), 0.0);
+    return R3_POINT_INTERSECTION;
+  }
+  const double length = cone.Axis().Length();
+  if (length <= RN_EPSILON) return R3_NO_INTERSECTION;
+  // With the apex A and the axis a towards it, the side is the set of points
+  // P with |P - A|^2 = (1 + k^2) ((P - A).a)^2, k = r/h the slope of the
+  // radius against the distance from the apex.
+  const R3Point& apex = cone.Apex();
+  const R3Vector& a = cone.Axis().Vector();
+  const R3Vector& u = ray.Vector();
+  const double slope = cone.Radius() / length;
+  const double m = 1.0 + slope * slope;
+  const R3Vector d = ray.Start() - apex;
+  const double da = d.Dot(a), ua = u.Dot(a);
+  const double k2 = u.Dot(u) - m * ua * ua;
+  const double k1 = 2.0 * (d.Dot(u) - m * da * ua);
+  const double k0 = d.Dot(d) - m * da * da;
+  double roots[2];
+  int nroots = 0;
+  if (RNIsZero(k2)) {
+    if (!RNIsZero(k1)) roots[nroots++] = -k0 / k1;
+  } else {
+    const double discriminant = k1 * k1 - 4.0 * k2 * k0;
+    if (discriminant >= -RN_EPSILON) {
+      const double root = std::sqrt(std::max(0.0, discriminant));
+      roots[nroots++] = (-k1 - root) / (2.0 * k2);
+      roots[nroots++] = (-k1 + root) / (2.0 * k2);
+    }
+  }
+  double best = kUnbounded;
+  R3Vector bestNormal = R3null_vector;
+  for (int i = 0; i < nroots; i++) {
+    const double t = roots[i];
+    if (t < 0.0 || t >= best) continue;
+    const R3Vector fromApex = ray.Point(t) - apex;
+    // Below the apex (the other nappe lies above it) and above the base.
+    const double depth = -fromApex.Dot(a);
+    if (depth < -RN_EPSILON || depth > length + RN_EPSILON) continue;
+    best = t;
+    bestNormal = fromApex - a * (m * fromApex.Dot(a));
+  }
+  // The base disc, from outside (its normal faces away from the apex).
+  R3Point onBase;
+  double tBase;
+  if (R3Intersects(ray, cone.Base(), &onBase, nullptr, &tBase) == R3_POINT_INTERSECTION &&
+      tBase < best) {
+    best = tBase;
+    bestNormal = cone.Base().Normal();
+  }
+  if (best == kUnbounded) return R3_NO_INTERSECTION;
+  bestNormal.Normalize();
+  SetHit(hitPoint, hitNormal, hitT, ray.Point(best), bestNormal, best);
+  return R3_POINT_INTERSECTION;
+}
+
+int R3Intersects(const R3Halfspace& halfspace, const R3Circle& circle) {
+  const double cosine = halfspace.Normal().Dot(circle.Normal());
+  const double reach = std::max(0.0, circle.Radius()) * std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
+  if (R3SignedDistance(halfspace.Plane(), circle.Center()) + reach >= -RN_EPSILON)
+    return R3_INTERSECTS;
+  return R3_NO_INTERSECTION;
+}
+
+int R3Intersects(const R3Halfspace& halfspace, const R3Cylinder& cylinder) {
+  if (R3Intersects(halfspace, cylinder.Top()) || R3Intersects(halfspace, cylinder.Base()))
+    return R3_INTERSECTS;
+  return R3_NO_INTERSECTION;
+}
+
+int R3Intersects(const R3Halfspace& halfspace, const R3Cone& cone) {
+  if (R3Contains(halfspace, cone.Apex()) || R3Intersects(halfspace, cone.Base()))
+    return R3_INTERSECTS;
+  return R3_NO_INTERSECTION;
+}
+
+int R3Intersects(const R3Plane&, const R3Ellipsoid&, R3Ellipse*) { RNAbort("Not implemented"); }
 
 int R3Intersects(const R3Point& point, const R3Shape& shape) { return shape.Intersects(point); }
 int R3Intersects(const R3Line& line, const R3Shape& shape) { return shape.Intersects(line); }

@@ -2,6 +2,11 @@
 #define R3_ISECT_H
 
 class R3Box;
+class R3Circle;
+class R3Cone;
+class R3Cylinder;
+class R3Ellipse;
+class R3Ellipsoid;
 class R3Halfspace;
 class R3Line;
 class R3Plane;
@@ -10,6 +15,8 @@ class R3Ray;
 class R3Shape;
 class R3Span;
 class R3Sphere;
+class R3Triangle;
+class R3TriangleArray;
 class R3Vector;
 
 // Whether two 3D primitives meet, within RN_EPSILON. Predicates return 0 or
@@ -37,6 +44,9 @@ int R3Intersects(const R3Point& point, const R3Plane& plane);
 int R3Intersects(const R3Point& point, const R3Halfspace& halfspace);
 int R3Intersects(const R3Point& point, const R3Box& box);
 int R3Intersects(const R3Point& point, const R3Sphere& sphere);
+int R3Intersects(const R3Point& point, const R3Triangle& triangle);
+int R3Intersects(const R3Point& point, const R3Cone& cone);
+int R3Intersects(const R3Point& point, const R3Cylinder& cylinder);
 
 // Crossings of carriers. Rays and spans meet only within their own extent;
 // collinear pieces report their common part (a point where they only touch)
@@ -92,6 +102,36 @@ int R3Intersects(const R3Sphere& a, const R3Sphere& b);
 int R3Intersects(const R3Box& box, const R3Sphere& sphere);
 // The overlap box, when given, receives the common part.
 int R3Intersects(const R3Box& a, const R3Box& b, R3Box* overlap = nullptr);
+
+// Triangles: rays hit their front side only (against the plane's normal); a
+// line or span lying in the triangle's plane meets it in a span (4).
+int R3Intersects(const R3Line& line, const R3Triangle& triangle, R3Point* hitPoint = nullptr);
+int R3Intersects(const R3Ray& ray, const R3Triangle& triangle, R3Point* hitPoint = nullptr,
+                 R3Vector* hitNormal = nullptr, double* hitT = nullptr);
+int R3Intersects(const R3Span& span, const R3Triangle& triangle, R3Point* hitPoint = nullptr,
+                 double* hitT = nullptr);
+int R3Intersects(const R3Triangle& triangle, const R3Halfspace& halfspace);
+// 1, 4 or 6 when what is left of the triangle inside the box is a point, a
+// span or an area.
+int R3Intersects(const R3Triangle& triangle, const R3Box& box);
+// The nearest hit of the triangles, 1 or 0.
+int R3Intersects(const R3Ray& ray, const R3TriangleArray& array, R3Point* hitPoint = nullptr,
+                 R3Vector* hitNormal = nullptr, double* hitT = nullptr);
+// The disc, hit from the side its normal faces; a ray in its plane meets it in
+// a span (4).
+int R3Intersects(const R3Ray& ray, const R3Circle& circle, R3Point* hitPoint = nullptr,
+                 R3Vector* hitNormal = nullptr, double* hitT = nullptr);
+// Solids: the first point of the solid along the ray (the start when it lies
+// inside) with the outward normal there.
+int R3Intersects(const R3Ray& ray, const R3Cylinder& cylinder, R3Point* hitPoint = nullptr,
+                 R3Vector* hitNormal = nullptr, double* hitT = nullptr);
+int R3Intersects(const R3Ray& ray, const R3Cone& cone, R3Point* hitPoint = nullptr,
+                 R3Vector* hitNormal = nullptr, double* hitT = nullptr);
+int R3Intersects(const R3Halfspace& halfspace, const R3Circle& circle);
+int R3Intersects(const R3Halfspace& halfspace, const R3Cylinder& cylinder);
+int R3Intersects(const R3Halfspace& halfspace, const R3Cone& cone);
+// Stops with "Not implemented".
+int R3Intersects(const R3Plane& plane, const R3Ellipsoid& ellipsoid, R3Ellipse* hitEllipse);
 
 // The shape's own Intersects member answers.
 int R3Intersects(const R3Point& point, const R3Shape& shape);

@@ -4,6 +4,7 @@
 #include "R3Contains.h"
 #include "R3Distance.h"
 #include "R3Isect.h"
+#include "R3Triangle.h"
 #include "RNBasics.h"
 
 namespace {
@@ -86,6 +87,13 @@ int SideBit(double signedDistance) {
 int R3Splits(const R3Plane& plane, const R3Span& span) {
   return SideBit(R3SignedDistance(plane, span.Start())) |
          SideBit(R3SignedDistance(plane, span.End()));
+}
+
+int R3Splits(const R3Plane& plane, const R3Triangle& triangle) {
+  int mask = 0;
+  for (int k = 0; k < 3 && mask != 3; k++)
+    mask |= SideBit(R3SignedDistance(plane, triangle.Vertex(k)->Position()));
+  return mask;
 }
 
 int R3Splits(const R3Plane& plane, const R3Span& span, R3Span* below, R3Span* above) {

@@ -8,6 +8,7 @@
 #include "R3Vector.h"
 
 class R3Box;
+class R3Triangle;
 
 // Relations between 3D directions, carriers and boxes. Lines, rays and spans
 // carry unit directions, planes unit normals; comparisons use RN_EPSILON.
@@ -61,10 +62,11 @@ double R3InteriorAngle(const R3Vector& a, const R3Plane& b);
 // and b coincide, else the linear blend.
 R3Point R3Interpolate(const R3Point& p1, const R3Point& p2, double a, double b, double t);
 
-// Side mask of the span's ends: 1 when one lies
+// Side mask of the span's ends or the triangle's vertices: 1 when one lies
 // below the plane (beyond the tolerance), 2 when one lies above; 0 when all
 // lie on it.
 int R3Splits(const R3Plane& plane, const R3Span& span);
+int R3Splits(const R3Plane& plane, const R3Triangle& triangle);
 // Splits the span at the plane into the parts below and above (where given):
 // 3 when it crosses, 1 when it lies below, else 2 with the whole span above
 // (a span on the plane counts as above).
