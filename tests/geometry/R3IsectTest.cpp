@@ -918,6 +918,7 @@ TEST(R3IntersectsDeathTest, PairsWithoutARuleStopInsteadOfAskingEachOther) {
               "Not implemented");
   const R3Ellipsoid ellipsoid(R3CoordSystem(R3null_point, R3xyz_triad), R3Vector(1, 2, 3));
   EXPECT_EXIT(R3Intersects(R3posxy_plane, ellipsoid, nullptr), aborted, "Not implemented");
+  EXPECT_EXIT(ellipsoid.Intersects(R3posxy_plane), aborted, "Not implemented");
 }
 
 }  // namespace
