@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kNoIntersectsTest = -2;
 
-bool Coin(std::mt19937& random) { return std::uniform_int_distribution<int>(0, 1)(random) == 1; }
-
 // A point of the set, at random parameters.
 R3Point Draw(const SampledSet& set, std::mt19937& random) {
   std::vector<double> u(set.dims);
@@ -42,7 +40,7 @@ R3Point Draw(const SampledSet& set, std::mt19937& random) {
 
 // Often a point of the container, else anywhere.
 R3Point DrawOrNot(const SampledSet& container, std::mt19937& random) {
-  return Coin(random) ? Draw(container, random) : RandomPoint(random);
+  return RandomCoin(random) ? Draw(container, random) : RandomPoint(random);
 }
 
 // One random configuration: whether the library finds the second set in the
@@ -81,32 +79,11 @@ std::vector<R3Point> Corners(const R3Triangle& triangle) {
           triangle.Vertex(2)->Position()};
 }
 
-R3Cone RandomCone(std::mt19937& random) {
-  const R3Point base = RandomPoint(random);
-  return R3Cone(base, RandomPoint(random), RandomUniform(random, 0.2, 1.5));
-}
-R3Cylinder RandomCylinder(std::mt19937& random) {
-  const R3Point base = RandomPoint(random);
-  return R3Cylinder(base, RandomPoint(random), RandomUniform(random, 0.2, 1.5));
-}
-
-// Perpendicular to the normal half the time, else clearly across it, so that
-// a set that leaves the container does so within the samples' reach.
-R3Vector AlongOrAcross(std::mt19937& random, const R3Vector& normal) {
-  R3Vector v = RandomUnitVector(random);
-  if (Coin(random)) {
-    v -= normal * v.Dot(normal);
-    v.Normalize();
-    return v;
-  }
-  while (std::fabs(v.Dot(normal)) < 0.1) v = RandomUnitVector(random);
-  return v;
-}
 
 // A span between points drawn from the container half the time.
 R3Span SpanIn(const SampledSet& container, std::mt19937& random) {
   const R3Point a = DrawOrNot(container, random);
-  return R3Span(a, Coin(random) ? Draw(container, random) : RandomPoint(random));
+  return R3Span(a, RandomCoin(random) ? Draw(container, random) : RandomPoint(random));
 }
 
 std::vector<HoldingCase> HoldingCases() {
@@ -124,7 +101,7 @@ std::vector<HoldingCase> HoldingCases() {
       {"line-ray",
        [=](std::mt19937& r) {
          const R3Line line = RandomLine(r);
-         const R3Ray ray(DrawOrNot(SampledLine(line), r), Coin(r) ? -line.Vector() : RandomUnitVector(r));
+         const R3Ray ray(DrawOrNot(SampledLine(line), r), RandomCoin(r) ? -line.Vector() : RandomUnitVector(r));
          return Holding{R3Contains(line, ray), Excess(SampledRay(ray), distanceTo(line), r),
                         R3Intersects(line, ray)};
        }},
@@ -138,7 +115,7 @@ std::vector<HoldingCase> HoldingCases() {
       {"ray-ray",
        [=](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
-         const R3Ray other(DrawOrNot(SampledRay(ray), r), Coin(r) ? ray.Vector() : -ray.Vector());
+         const R3Ray other(DrawOrNot(SampledRay(ray), r), RandomCoin(r) ? ray.Vector() : -ray.Vector());
          return Holding{R3Contains(ray, other), Excess(SampledRay(other), distanceTo(ray), r),
                         R3Intersects(ray, other)};
        }},
@@ -159,7 +136,7 @@ std::vector<HoldingCase> HoldingCases() {
        [=](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
          const R3Point p = DrawOrNot(SampledPlane(plane), r);
-         const R3Line line(p, Coin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
+         const R3Line line(p, RandomCoin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
          return Holding{R3Contains(plane, line), Excess(SampledLine(line), distanceTo(plane), r),
                         R3Intersects(line, plane)};
        }},
@@ -167,7 +144,7 @@ std::vector<HoldingCase> HoldingCases() {
        [=](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
          const R3Point p = DrawOrNot(SampledPlane(plane), r);
-         const R3Ray ray(p, Coin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
+         const R3Ray ray(p, RandomCoin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
          return Holding{R3Contains(plane, ray), Excess(SampledRay(ray), distanceTo(plane), r)};
        }},
       {"plane-span",
@@ -188,14 +165,14 @@ std::vector<HoldingCase> HoldingCases() {
       {"halfspace-line",
        [=](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Line line(RandomPoint(r), AlongOrAcross(r, h.Normal()));
+         const R3Line line(RandomPoint(r), RandomDirectionInOrAcross(r, h.Normal()));
          return Holding{R3Contains(h, line), Excess(SampledLine(line), distanceTo(h), r),
                         R3Intersects(line, h)};
        }},
       {"halfspace-ray",
        [=](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Ray ray(RandomPoint(r), AlongOrAcross(r, h.Normal()));
+         const R3Ray ray(RandomPoint(r), RandomDirectionInOrAcross(r, h.Normal()));
          return Holding{R3Contains(h, ray), Excess(SampledRay(ray), distanceTo(h), r),
                         R3Intersects(ray, h)};
        }},
@@ -209,14 +186,14 @@ std::vector<HoldingCase> HoldingCases() {
       {"halfspace-plane",
        [=](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Plane plane(RandomPoint(r), Coin(r) ? h.Normal() : RandomUnitVector(r));
+         const R3Plane plane(RandomPoint(r), RandomCoin(r) ? h.Normal() : RandomUnitVector(r));
          return Holding{R3Contains(h, plane), Excess(SampledPlane(plane), distanceTo(h), r),
                         R3Intersects(plane, h)};
        }},
       {"halfspace-halfspace",
        [=](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Halfspace other(RandomPoint(r), Coin(r) ? h.Normal() : RandomUnitVector(r));
+         const R3Halfspace other(RandomPoint(r), RandomCoin(r) ? h.Normal() : RandomUnitVector(r));
          return Holding{R3Contains(h, other), Excess(SampledHalfspace(other), distanceTo(h), r),
                         R3Intersects(h, other)};
        }},
@@ -309,7 +286,9 @@ std::vector<HoldingCase> HoldingCases() {
       {"sphere-sphere",
        [=](std::mt19937& r) {
          const R3Sphere sphere = RandomSphere(r);
-         const R3Sphere other(DrawOrNot(SampledSphere(sphere), r), RandomUniform(r, 0.05, 0.6));
+         const R3Sphere core(sphere.Center(), 0.5 * sphere.Radius());
+         const R3Sphere other(DrawOrNot(SampledSphere(core), r),
+                              RandomUniform(r, 0.05, 0.6) * sphere.Radius());
          return Holding{R3Contains(sphere, other),
                         Excess(SampledSphere(other), distanceTo(sphere), r),
                         R3Intersects(sphere, other)};
@@ -326,7 +305,7 @@ std::vector<HoldingCase> HoldingCases() {
        [=](std::mt19937& r) {
          const auto f = RandomTriangle(r);
          const SampledSet in = SampledTriangle(f->triangle);
-         const R3Point p = Coin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3);
+         const R3Point p = RandomCoin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3);
          return Holding{R3Contains(f->triangle, p), CornerExcess(in, {p}, r),
                         R3Intersects(p, f->triangle)};
        }},
@@ -335,7 +314,7 @@ std::vector<HoldingCase> HoldingCases() {
          const auto f = RandomTriangle(r);
          const SampledSet in = SampledTriangle(f->triangle);
          const R3Point a = Draw(in, r);
-         const R3Span span(a, Coin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
+         const R3Span span(a, RandomCoin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
          return Holding{R3Contains(f->triangle, span), CornerExcess(in, {span.Start(), span.End()}, r),
                         R3Intersects(span, f->triangle)};
        }},
@@ -344,7 +323,7 @@ std::vector<HoldingCase> HoldingCases() {
          const auto f = RandomTriangle(r);
          const SampledSet in = SampledTriangle(f->triangle);
          TriangleFixture g(Draw(in, r), Draw(in, r),
-                           Coin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
+                           RandomCoin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
          return Holding{R3Contains(f->triangle, g.triangle), CornerExcess(in, Corners(g.triangle), r)};
        }},
       {"cone-point",

@@ -43,36 +43,11 @@ struct DistanceCase {
   std::function<Configuration(std::mt19937&)> make;
 };
 
-bool Coin(std::mt19937& random) { return std::uniform_int_distribution<int>(0, 1)(random) == 1; }
-
-// A unit direction lying in the plane with the given unit normal.
-R3Vector InPlaneDirection(std::mt19937& random, const R3Vector& normal) {
-  R3Vector v = RandomUnitVector(random);
-  v -= normal * v.Dot(normal);
-  v.Normalize();
-  return v;
-}
-
-// Half the time parallel to the normal's plane, to reach the cases where the
-// distance is not 0; otherwise clearly across it, so that the crossing lies
-// within the samples' reach.
-R3Vector MaybeInPlane(std::mt19937& random, const R3Vector& normal) {
-  if (Coin(random)) return InPlaneDirection(random, normal);
-  R3Vector v = RandomUnitVector(random);
-  while (std::fabs(v.Dot(normal)) < 0.1) v = RandomUnitVector(random);
-  return v;
-}
-
 // Same or opposite normal, somewhere else, most of the time.
 R3Plane MaybeParallelPlane(std::mt19937& random, const R3Plane& plane) {
   if (std::uniform_int_distribution<int>(0, 3)(random) == 0) return RandomPlane(random);
-  const R3Vector normal = Coin(random) ? plane.Normal() : -plane.Normal();
+  const R3Vector normal = RandomCoin(random) ? plane.Normal() : -plane.Normal();
   return R3Plane(RandomPoint(random), normal);
-}
-
-R3Cone RandomCone(std::mt19937& random) {
-  const R3Point base = RandomPoint(random);
-  return R3Cone(base, RandomPoint(random), RandomUniform(random, 0.2, 1.5));
 }
 
 std::vector<DistanceCase> DistanceCases() {
@@ -133,19 +108,19 @@ std::vector<DistanceCase> DistanceCases() {
       {"line-line",
        [](std::mt19937& r) {
          const R3Line a = RandomLine(r);
-         const R3Line b(RandomPoint(r), Coin(r) ? a.Vector() : RandomUnitVector(r));
+         const R3Line b(RandomPoint(r), RandomCoin(r) ? a.Vector() : RandomUnitVector(r));
          return Configuration{SampledLine(a), SampledLine(b), R3Distance(a, b), R3Distance(b, a)};
        }},
       {"line-plane",
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
-         const R3Line line(RandomPoint(r), MaybeInPlane(r, plane.Normal()));
+         const R3Line line(RandomPoint(r), RandomDirectionInOrAcross(r, plane.Normal()));
          return Configuration{SampledLine(line), SampledPlane(plane), R3Distance(line, plane)};
        }},
       {"line-halfspace",
        [](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Line line(RandomPoint(r), MaybeInPlane(r, h.Normal()));
+         const R3Line line(RandomPoint(r), RandomDirectionInOrAcross(r, h.Normal()));
          return Configuration{SampledLine(line), SampledHalfspace(h), R3Distance(line, h)};
        }},
       {"line-sphere",
@@ -157,13 +132,13 @@ std::vector<DistanceCase> DistanceCases() {
       {"ray-plane",
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
-         const R3Ray ray(RandomPoint(r), MaybeInPlane(r, plane.Normal()));
+         const R3Ray ray(RandomPoint(r), RandomDirectionInOrAcross(r, plane.Normal()));
          return Configuration{SampledRay(ray), SampledPlane(plane), R3Distance(ray, plane)};
        }},
       {"ray-halfspace",
        [](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Ray ray(RandomPoint(r), MaybeInPlane(r, h.Normal()));
+         const R3Ray ray(RandomPoint(r), RandomDirectionInOrAcross(r, h.Normal()));
          return Configuration{SampledRay(ray), SampledHalfspace(h), R3Distance(ray, h)};
        }},
       {"ray-sphere",
@@ -176,7 +151,7 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
          const R3Point a = RandomPoint(r);
-         const R3Span span(a, Coin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
+         const R3Span span(a, RandomCoin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
          return Configuration{SampledRay(ray), SampledSpan(span), R3Distance(ray, span)};
        }},
       {"span-plane",
@@ -195,7 +170,7 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Span a = RandomSpan(r);
          const R3Point start = RandomPoint(r);
-         const R3Span b(start, Coin(r) ? RandomPoint(r)
+         const R3Span b(start, RandomCoin(r) ? RandomPoint(r)
                                        : start + a.Vector() * RandomUniform(r, -3, 3));
          return Configuration{SampledSpan(a), SampledSpan(b), R3Distance(a, b), R3Distance(b, a)};
        }},
@@ -239,7 +214,7 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          // Facing away from each other half the time: the only way to a gap.
          const R3Halfspace a = RandomHalfspace(r);
-         const R3Halfspace b(R3Plane(RandomPoint(r), Coin(r) ? -a.Normal() : RandomUnitVector(r)));
+         const R3Halfspace b(R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
          return Configuration{SampledHalfspace(a), SampledHalfspace(b), R3Distance(a, b),
                               R3Distance(b, a)};
        }},
@@ -325,10 +300,10 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     const R3Point p = RandomPoint(random);
     EXPECT_NEAR(R3SignedDistance(plane, p),
                 SampledSignedDistance(plane, SampledPoint(p), random), 1e-9);
-    const R3Line line(RandomPoint(random), MaybeInPlane(random, plane.Normal()));
+    const R3Line line(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
     EXPECT_NEAR(R3SignedDistance(plane, line),
                 SampledSignedDistance(plane, SampledLine(line), random), 1e-6);
-    const R3Ray ray(RandomPoint(random), MaybeInPlane(random, plane.Normal()));
+    const R3Ray ray(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
     EXPECT_NEAR(R3SignedDistance(plane, ray),
                 SampledSignedDistance(plane, SampledRay(ray), random), 1e-6);
     const R3Span span = RandomSpan(random);

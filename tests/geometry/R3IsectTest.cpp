@@ -34,8 +34,6 @@ namespace {
 
 constexpr double kOn = 1e-6;
 
-bool Coin(std::mt19937& random) { return std::uniform_int_distribution<int>(0, 1)(random) == 1; }
-
 // One random configuration: the two sets as samples, the result and, where
 // the test reports one, the common point.
 struct Meeting {
@@ -52,7 +50,7 @@ struct MeetingCase {
 
 // Often through the point x, else anywhere.
 R3Point NearOrAt(std::mt19937& random, const R3Point& x) {
-  return Coin(random) ? x : RandomPoint(random);
+  return RandomCoin(random) ? x : RandomPoint(random);
 }
 
 // A carrier through the common point x most of the time, else shifted off it;
@@ -63,19 +61,10 @@ R3Point CarrierPoint(std::mt19937& random, const R3Point& x, const R3Vector& dir
                                                                   : on + RandomVector(random, 0.5);
 }
 
-// A direction perpendicular to the unit normal half the time, else random.
-R3Vector MaybeAlong(std::mt19937& random, const R3Vector& normal) {
-  if (Coin(random)) return RandomUnitVector(random);
-  R3Vector v = RandomUnitVector(random);
-  v -= normal * v.Dot(normal);
-  v.Normalize();
-  return v;
-}
-
 // The normal itself (or its negation) half the time, else a random one.
 R3Vector MaybeAcross(std::mt19937& random, const R3Vector& normal) {
-  if (Coin(random)) return RandomUnitVector(random);
-  return Coin(random) ? normal : -normal;
+  if (RandomCoin(random)) return RandomUnitVector(random);
+  return RandomCoin(random) ? normal : -normal;
 }
 
 // Bounded by a plane up to 2 away from the point, facing anywhere.
@@ -84,18 +73,6 @@ R3Halfspace HalfspaceNear(std::mt19937& random, const R3Point& p) {
   return R3Halfspace(p + n * RandomUniform(random, -2, 2), n);
 }
 
-R3Cone RandomCone(std::mt19937& random) {
-  const R3Point base = RandomPoint(random);
-  return R3Cone(base, RandomPoint(random), RandomUniform(random, 0.2, 1.5));
-}
-R3Cylinder RandomCylinder(std::mt19937& random) {
-  const R3Point base = RandomPoint(random);
-  return R3Cylinder(base, RandomPoint(random), RandomUniform(random, 0.2, 1.5));
-}
-R3Circle RandomCircle(std::mt19937& random) {
-  const R3Point c = RandomPoint(random);
-  return R3Circle(c, RandomUniform(random, 0.2, 1.5), RandomUnitVector(random));
-}
 
 // A ray aimed near a target point, from the side a normal faces when given.
 R3Ray AimedRay(std::mt19937& random, const R3Point& target, const R3Vector* facing = nullptr) {
@@ -116,6 +93,31 @@ Meeting SpanMeeting(const R3Span& span, const Shape& shape, const SampledSet& sa
   R3Point point;
   const int result = R3Intersects(span, static_cast<const R3Shape&>(shape), &point);
   return Meeting{SampledSpan(span), sampled, result, true, point};
+}
+
+// The hit of a ray or span against a set, checked to sit at its parameter.
+template <typename Carrier, typename Set>
+Meeting MeetingAtParameter(const Carrier& carrier, const Set& set, const SampledSet& a,
+                           const SampledSet& b) {
+  R3Point point;
+  double t;
+  const int result = R3Intersects(carrier, set, &point, &t);
+  if (result) ExpectNear(carrier.Point(t), point, 1e-9);
+  return Meeting{a, b, result, true, point};
+}
+
+// The crossing of two rays or spans, checked to sit at both parameters.
+template <typename First, typename Second>
+Meeting MeetingAtParameters(const First& first, const Second& second, const SampledSet& a,
+                            const SampledSet& b) {
+  R3Point point;
+  double ta, tb;
+  const int result = R3Intersects(first, second, &point, &ta, &tb);
+  if (result) {
+    ExpectNear(first.Point(ta), point, 1e-9);
+    ExpectNear(second.Point(tb), point, 1e-9);
+  }
+  return Meeting{a, b, result, true, point};
 }
 
 std::vector<MeetingCase> MeetingCases() {
@@ -177,7 +179,7 @@ std::vector<MeetingCase> MeetingCases() {
          const double a = RandomUniform(r, -0.3, 1), b = RandomUniform(r, -0.3, 1);
          const R3Point& p0 = fixture->v0.Position();
          R3Point p = p0 + (fixture->v1.Position() - p0) * a + (fixture->v2.Position() - p0) * b;
-         if (Coin(r)) p += RandomVector(r, 0.3);
+         if (RandomCoin(r)) p += RandomVector(r, 0.3);
          return Meeting{SampledPoint(p), SampledTriangle(fixture->triangle),
                         R3Intersects(p, fixture->triangle)};
        }},
@@ -232,14 +234,7 @@ std::vector<MeetingCase> MeetingCases() {
          const R3Point x = RandomPoint(r);
          const R3Vector u = RandomUnitVector(r), v = RandomUnitVector(r);
          const R3Ray a(CarrierPoint(r, x, u), u), b(CarrierPoint(r, x, v), v);
-         R3Point point;
-         double ta, tb;
-         const int result = R3Intersects(a, b, &point, &ta, &tb);
-         if (result) {
-           ExpectNear(a.Point(ta), point, 1e-9);
-           ExpectNear(b.Point(tb), point, 1e-9);
-         }
-         return Meeting{SampledRay(a), SampledRay(b), result, true, point};
+         return MeetingAtParameters(a, b, SampledRay(a), SampledRay(b));
        }},
       {"ray-span",
        [](std::mt19937& r) {
@@ -248,14 +243,7 @@ std::vector<MeetingCase> MeetingCases() {
          const R3Ray ray(CarrierPoint(r, x, u), u);
          const R3Point start = CarrierPoint(r, x, v);
          const R3Span span(start, start + v * RandomUniform(r, 0.5, 3));
-         R3Point point;
-         double ta, tb;
-         const int result = R3Intersects(ray, span, &point, &ta, &tb);
-         if (result) {
-           ExpectNear(ray.Point(ta), point, 1e-9);
-           ExpectNear(span.Point(tb), point, 1e-9);
-         }
-         return Meeting{SampledRay(ray), SampledSpan(span), result, true, point};
+         return MeetingAtParameters(ray, span, SampledRay(ray), SampledSpan(span));
        }},
       {"span-span",
        [](std::mt19937& r) {
@@ -263,19 +251,12 @@ std::vector<MeetingCase> MeetingCases() {
          const R3Vector u = RandomUnitVector(r), v = RandomUnitVector(r);
          const R3Point s1 = CarrierPoint(r, x, u), s2 = CarrierPoint(r, x, v);
          const R3Span a(s1, s1 + u * RandomUniform(r, 0.5, 3)), b(s2, s2 + v * RandomUniform(r, 0.5, 3));
-         R3Point point;
-         double ta, tb;
-         const int result = R3Intersects(a, b, &point, &ta, &tb);
-         if (result) {
-           ExpectNear(a.Point(ta), point, 1e-9);
-           ExpectNear(b.Point(tb), point, 1e-9);
-         }
-         return Meeting{SampledSpan(a), SampledSpan(b), result, true, point};
+         return MeetingAtParameters(a, b, SampledSpan(a), SampledSpan(b));
        }},
       {"line-plane",
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
-         const R3Line line(RandomPoint(r), MaybeAlong(r, plane.Normal()));
+         const R3Line line(RandomPoint(r), RandomDirectionInOrAcross(r, plane.Normal()));
          R3Point point;
          const int result = R3Intersects(line, plane, &point);
          return Meeting{SampledLine(line), SampledPlane(plane), result, true, point};
@@ -283,7 +264,7 @@ std::vector<MeetingCase> MeetingCases() {
       {"line-halfspace",
        [](std::mt19937& r) {
          const R3Halfspace h = RandomHalfspace(r);
-         const R3Line line(RandomPoint(r), MaybeAlong(r, h.Normal()));
+         const R3Line line(RandomPoint(r), RandomDirectionInOrAcross(r, h.Normal()));
          R3Ray inside;
          const int result = R3Intersects(line, h, &inside);
          // The ray starts on the boundary and runs into the half-space.
@@ -327,21 +308,13 @@ std::vector<MeetingCase> MeetingCases() {
          // Clearly across the plane, so that the crossing lies within the samples.
          while (std::fabs(ray.Vector().Dot(plane.Normal())) < 0.1) ray = RandomRay(r);
          if (ray.Vector().Dot(plane.Normal()) > 0) ray = R3Ray(ray.Start(), -ray.Vector());
-         R3Point point;
-         double t;
-         const int result = R3Intersects(ray, plane, &point, &t);
-         if (result) ExpectNear(ray.Point(t), point, 1e-9);
-         return Meeting{SampledRay(ray), SampledPlane(plane), result, true, point};
+         return MeetingAtParameter(ray, plane, SampledRay(ray), SampledPlane(plane));
        }},
       {"ray-halfspace",
        [](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
          const R3Halfspace h = RandomHalfspace(r);
-         R3Point point;
-         double t;
-         const int result = R3Intersects(ray, h, &point, &t);
-         if (result) ExpectNear(ray.Point(t), point, 1e-9);
-         return Meeting{SampledRay(ray), SampledHalfspace(h), result, true, point};
+         return MeetingAtParameter(ray, h, SampledRay(ray), SampledHalfspace(h));
        }},
       {"ray-box",
        [](std::mt19937& r) {
@@ -380,31 +353,19 @@ std::vector<MeetingCase> MeetingCases() {
        [](std::mt19937& r) {
          const R3Span span = RandomSpan(r);
          const R3Plane plane = RandomPlane(r);
-         R3Point point;
-         double t;
-         const int result = R3Intersects(span, plane, &point, &t);
-         if (result) ExpectNear(span.Point(t), point, 1e-9);
-         return Meeting{SampledSpan(span), SampledPlane(plane), result, true, point};
+         return MeetingAtParameter(span, plane, SampledSpan(span), SampledPlane(plane));
        }},
       {"span-halfspace",
        [](std::mt19937& r) {
          const R3Span span = RandomSpan(r);
          const R3Halfspace h = RandomHalfspace(r);
-         R3Point point;
-         double t;
-         const int result = R3Intersects(span, h, &point, &t);
-         if (result) ExpectNear(span.Point(t), point, 1e-9);
-         return Meeting{SampledSpan(span), SampledHalfspace(h), result, true, point};
+         return MeetingAtParameter(span, h, SampledSpan(span), SampledHalfspace(h));
        }},
       {"span-triangle",
        [](std::mt19937& r) {
          const auto fixture = RandomTriangle(r);
          const R3Span span = RandomSpan(r);
-         R3Point point;
-         double t;
-         const int result = R3Intersects(span, fixture->triangle, &point, &t);
-         if (result) ExpectNear(span.Point(t), point, 1e-9);
-         return Meeting{SampledSpan(span), SampledTriangle(fixture->triangle), result, true, point};
+         return MeetingAtParameter(span, fixture->triangle, SampledSpan(span), SampledTriangle(fixture->triangle));
        }},
       {"span-sphere",
        [](std::mt19937& r) {
@@ -462,7 +423,7 @@ std::vector<MeetingCase> MeetingCases() {
            b = RandomPlane(r);
            c = RandomPlane(r);
          }
-         if (Coin(r)) c = R3Plane(RandomPoint(r), a.Normal());
+         if (RandomCoin(r)) c = R3Plane(RandomPoint(r), a.Normal());
          R3Point point;
          const int result = R3Intersects(a, b, c, &point);
          if (result) {
@@ -473,7 +434,7 @@ std::vector<MeetingCase> MeetingCases() {
       {"plane-halfspace",
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
-         const R3Halfspace h(R3Plane(RandomPoint(r), Coin(r) ? -plane.Normal() : plane.Normal()));
+         const R3Halfspace h(R3Plane(RandomPoint(r), RandomCoin(r) ? -plane.Normal() : plane.Normal()));
          return Meeting{SampledPlane(plane), SampledHalfspace(h), R3Intersects(plane, h)};
        }},
       {"plane-box",
@@ -491,7 +452,7 @@ std::vector<MeetingCase> MeetingCases() {
       {"halfspace-halfspace",
        [](std::mt19937& r) {
          const R3Halfspace a = RandomHalfspace(r);
-         const R3Halfspace b(R3Plane(RandomPoint(r), Coin(r) ? -a.Normal() : RandomUnitVector(r)));
+         const R3Halfspace b(R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
          return Meeting{SampledHalfspace(a), SampledHalfspace(b), R3Intersects(a, b)};
        }},
       {"halfspace-box",
