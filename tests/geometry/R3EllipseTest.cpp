@@ -173,6 +173,72 @@ TEST(R3Ellipse, TransformMatchesTheTransformedPoints) {
   }
 }
 
+// An uneven stretch gives the ellipse through the stretched points, whose
+// area is pi times the area spanned by the two stretched half axes.
+TEST(R3Ellipse, UnevenStretchGivesTheImageEllipse) {
+  std::mt19937 random(19);
+  for (int trial = 0; trial < 10; trial++) {
+    SCOPED_TRACE(trial);
+    R4Matrix matrix = R4identity_matrix;
+    matrix.Translate(RandomVector(random));
+    matrix.Rotate(RandomUnitVector(random), 0.5 + trial);
+    matrix.Scale(R3Vector(0.5 + 0.3 * trial, 1.5, (trial % 2) ? -0.7 : 2.5));
+    const R3Affine map(matrix);
+    ASSERT_FALSE(map.IsIsotropic());
+    const R3Ellipse ellipse(RandomFrame(random), R2Vector(1.5, 0.4 + 0.1 * trial));
+    R3Ellipse moved = ellipse;
+    {
+      ErrorCapture errors;
+      moved.Transform(map);
+      EXPECT_EQ(errors.Text(), "");
+    }
+    R3Vector a = ellipse.CoordSystem().Axes()[0] * ellipse.Radius(0);
+    R3Vector b = ellipse.CoordSystem().Axes()[1] * ellipse.Radius(1);
+    a.Transform(map);
+    b.Transform(map);
+    EXPECT_NEAR(moved.Area(), M_PI * (a % b).Length(), 1e-10);
+    R3Point center = ellipse.Center();
+    center.Transform(map);
+    ExpectNear(moved.Center(), center, 1e-12);
+    // A right-handed orthonormal frame facing the way the mapped normal does.
+    const R3Triad& axes = moved.CoordSystem().Axes();
+    for (int i = 0; i < 3; i++) {
+      EXPECT_NEAR(axes[i].Length(), 1.0, 1e-12);
+      EXPECT_NEAR(axes[i].Dot(axes[(i + 1) % 3]), 0.0, 1e-12);
+    }
+    ExpectNear(axes[0] % axes[1], axes[2], 1e-12);
+    // The frame was right-handed: the new normal follows the stretched half
+    // axes' cross product, turned over by a mirroring map.
+    EXPECT_GT((a % b).Dot(axes[2]) * matrix.Determinant(), 0.0);
+    for (int j = 0; j < 16; j++) {
+      R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 16);
+      p.Transform(map);
+      EXPECT_NEAR(moved.Distance(p), 0.0, 1e-10);
+      const R3Vector offset = p - moved.Center();
+      const double x = offset.Dot(axes[0]) / moved.Radius(0);
+      const double y = offset.Dot(axes[1]) / moved.Radius(1);
+      EXPECT_NEAR(x * x + y * y, 1.0, 1e-10);
+    }
+    // The box still holds it.
+    for (int j = 0; j < 64; j++) {
+      R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 64);
+      p.Transform(map);
+      for (int i = 0; i < 3; i++) {
+        EXPECT_GE(p[i], moved.BBox().Min()[i] - 1e-12);
+        EXPECT_LE(p[i], moved.BBox().Max()[i] + 1e-12);
+      }
+    }
+  }
+
+  // A point stays a point at the mapped centre.
+  R4Matrix stretch = R4identity_matrix;
+  stretch.Scale(R3Vector(3, 1, 1));
+  R3Ellipse point(R3CoordSystem(R3Point(1, 1, 1), R3xyz_triad), R2null_vector);
+  point.Transform(R3Affine(stretch));
+  EXPECT_EQ(point.Center(), R3Point(3, 1, 1));
+  EXPECT_TRUE(point.IsPoint());
+}
+
 TEST(R3Ellipse, DistanceFromAPoint) {
   const R3Ellipse ellipse(R3CoordSystem(R3Point(1, 1, 1), R3xyz_triad), R2Vector(3, 1));
   struct Case {
