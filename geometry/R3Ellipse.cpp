@@ -136,8 +136,8 @@ double R3Ellipse::Distance(const R3Point& point) const {
     const double length = axis.Length();
     local[i] = (length > 0.0) ? axis.Dot(offset) / length : 0.0;
   }
-  const double across = PlanarDistance(local[0], local[1], std::max(0.0, radii.x),
-                                       std::max(0.0, radii.y));
+  const double across =
+      PlanarDistance(local[0], local[1], std::max(0.0, radii.x), std::max(0.0, radii.y));
   return std::hypot(local[2], across);
 }
 

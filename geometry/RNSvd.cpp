@@ -186,8 +186,7 @@ void GolubKahanStep(const Matrix& b, const Matrix& u, const Matrix& vt, int l, i
 int BidiagonalSvd(const Matrix& b, const Matrix& u, const Matrix& vt) {
   const int p = b.rows;
   double anorm = std::fabs(b(0, 0));
-  for (int i = 1; i < p; i++)
-    anorm = std::max(anorm, std::fabs(b(i, i)) + std::fabs(b(i - 1, i)));
+  for (int i = 1; i < p; i++) anorm = std::max(anorm, std::fabs(b(i, i)) + std::fabs(b(i - 1, i)));
   auto negligible = [anorm](double x) { return anorm + x == anorm; };
 
   int unconverged = 0;
@@ -288,8 +287,8 @@ int RNSvdDecompose(int m, int n, const double* a, double* u, double* w, double* 
   }
 
   if (unconverged > 0) {
-    RNWarning("SVD of a %dx%d matrix: %d singular value(s) did not converge in %d iterations", m,
-              n, unconverged, kMaxIterations);
+    RNWarning("SVD of a %dx%d matrix: %d singular value(s) did not converge in %d iterations", m, n,
+              unconverged, kMaxIterations);
     return 0;
   }
   return 1;

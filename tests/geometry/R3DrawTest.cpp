@@ -1,3 +1,4 @@
+#include "GeometryTestUtil.h"
 #include "R3Affine.h"
 #include "R3Box.h"
 #include "R3Circle.h"
@@ -54,6 +55,14 @@ Blob FindColour(const std::vector<unsigned char>& rgb, int r, int g, int b) {
     }
   }
   return blob;
+}
+
+// The blob reaches from column minX to maxX and from row minY to maxY.
+void ExpectExtent(const Blob& blob, int minX, int maxX, int minY, int maxY, int tolerance) {
+  EXPECT_NEAR(blob.minX, minX, tolerance);
+  EXPECT_NEAR(blob.maxX, maxX, tolerance);
+  EXPECT_NEAR(blob.minY, minY, tolerance);
+  EXPECT_NEAR(blob.maxY, maxY, tolerance);
 }
 
 bool IsLine(int token) { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
@@ -131,10 +140,7 @@ TEST_F(DrawTest, BoxFacesAndEdgesFollowTheFlags) {
 
   box.Draw(R3_DRAW_SURFACES);
   Blob faces = FindColour(window->ReadBackRGB(), 255, 0, 0);
-  EXPECT_NEAR(faces.minX, 200, 1);
-  EXPECT_NEAR(faces.maxX, 599, 1);
-  EXPECT_NEAR(faces.minY, 300, 1);
-  EXPECT_NEAR(faces.maxY, 699, 1);
+  ExpectExtent(faces, 200, 599, 300, 699, 1);
   EXPECT_NEAR(faces.count, 400 * 400, 2 * 400);
 
   glClear(GL_COLOR_BUFFER_BIT);
@@ -243,10 +249,7 @@ TEST_F(DrawTest, LinesRaysSpansAndFramesLandWhereTheyLie) {
     ExpectModelviewUntouched();
     const Blob drawn = FindColour(window->ReadBackRGB(), 255, 0, 0);
     ASSERT_GT(drawn.count, 0);
-    EXPECT_NEAR(drawn.minX, c.minX, 1);
-    EXPECT_NEAR(drawn.maxX, c.maxX, 1);
-    EXPECT_NEAR(drawn.minY, c.minY, 1);
-    EXPECT_NEAR(drawn.maxY, c.maxY, 1);
+    ExpectExtent(drawn, c.minX, c.maxX, c.minY, c.maxY, 1);
   }
 }
 
@@ -307,50 +310,13 @@ TEST_F(DrawTest, AffineMapsReachOpenGLAndMirroredOnesTurnTheFrontFaces) {
 
 namespace {
 
-// One primitive of a feedback buffer taken with GL_3D_COLOR_TEXTURE: window
-// coordinates and texture coordinates of its vertices.
-struct FeedbackVertex {
-  float x, y, z, s, t;
-};
-struct FeedbackPrimitive {
-  int token;
-  std::vector<FeedbackVertex> vertices;
-};
-
-template <typename DrawCall>
-std::vector<FeedbackPrimitive> FeedbackWithTexture(DrawCall draw) {
-  std::vector<GLfloat> buffer(1 << 16);
-  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-  glRenderMode(GL_FEEDBACK);
-  draw();
-  const GLint n = glRenderMode(GL_RENDER);
-  EXPECT_GE(n, 0) << "feedback buffer overflow";
-  std::vector<FeedbackPrimitive> primitives;
-  for (GLint i = 0; i < n;) {
-    FeedbackPrimitive primitive{static_cast<int>(buffer[i++]), {}};
-    int count = 0;
-    if (primitive.token == GL_POLYGON_TOKEN)
-      count = static_cast<int>(buffer[i++]);
-    else if (IsLine(primitive.token))
-      count = 2;
-    else if (primitive.token == GL_POINT_TOKEN)
-      count = 1;
-    for (int k = 0; k < count; k++, i += 11) {
-      // x, y, z, then RGBA, then s, t, r, q.
-      primitive.vertices.push_back(
-          {buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 7], buffer[i + 8]});
-    }
-    primitives.push_back(primitive);
-  }
-  return primitives;
-}
-
-bool SameFeedback(const std::vector<FeedbackPrimitive>& a, const std::vector<FeedbackPrimitive>& b) {
+bool SameFeedback(const std::vector<VzFeedbackPrimitive>& a,
+                  const std::vector<VzFeedbackPrimitive>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++) {
     if (a[i].token != b[i].token || a[i].vertices.size() != b[i].vertices.size()) return false;
     for (size_t k = 0; k < a[i].vertices.size(); k++) {
-      const FeedbackVertex &p = a[i].vertices[k], &q = b[i].vertices[k];
+      const VzFeedbackPrimitive::Vertex &p = a[i].vertices[k], &q = b[i].vertices[k];
       if (std::fabs(p.x - q.x) > 1e-2 || std::fabs(p.y - q.y) > 1e-2) return false;
     }
   }
@@ -382,10 +348,7 @@ TEST_F(DrawTest, CircleEdgesLieOnTheRing) {
   // A thin line covers about 4 sqrt(2) r pixels around a circle.
   EXPECT_GT(ring.count, 5.5 * 300);
   for (int q : quadrants) EXPECT_GT(q, 0.2 * ring.count);
-  EXPECT_NEAR(ring.minX, 200, 1);
-  EXPECT_NEAR(ring.maxX, 800, 1);
-  EXPECT_NEAR(ring.minY, 150, 1);
-  EXPECT_NEAR(ring.maxY, 750, 1);
+  ExpectExtent(ring, 200, 800, 150, 750, 1);
 }
 
 TEST_F(DrawTest, CircleSurfaceFillsTheDiscAndFacesItsNormal) {
@@ -393,8 +356,10 @@ TEST_F(DrawTest, CircleSurfaceFillsTheDiscAndFacesItsNormal) {
     R3Vector normal;
     double height;  // of the projected disc, as a fraction of its width
   };
-  const Case cases[] = {{R3posz_vector, 1.0}, {R3Vector(0, 0.6, 0.8), 0.8},
-                        {R3Vector(0, -0.8, 0.6), 0.6}, {R3negz_vector, 1.0}};
+  const Case cases[] = {{R3posz_vector, 1.0},
+                        {R3Vector(0, 0.6, 0.8), 0.8},
+                        {R3Vector(0, -0.8, 0.6), 0.6},
+                        {R3negz_vector, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.normal.y << "," << c.normal.z);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -412,7 +377,8 @@ TEST_F(DrawTest, CircleSurfaceFillsTheDiscAndFacesItsNormal) {
 
   // The face normal is the drawn +z, turned onto the circle's normal.
   const R3Vector normal(0, 0.6, 0.8);
-  R3Circle(R3Point(0.5, 0.5, 0), 0.25, normal).Draw(RNFlags(R3_DRAW_SURFACES | R3_DRAW_FACE_NORMALS));
+  R3Circle(R3Point(0.5, 0.5, 0), 0.25, normal)
+      .Draw(RNFlags(R3_DRAW_SURFACES | R3_DRAW_FACE_NORMALS));
   GLdouble current[4];
   glGetDoublev(GL_CURRENT_NORMAL, current);
   // The current normal is kept as given, in the circle's own frame.
@@ -422,15 +388,17 @@ TEST_F(DrawTest, CircleSurfaceFillsTheDiscAndFacesItsNormal) {
 }
 
 TEST_F(DrawTest, CircleTextureCoordinatesSpanTheUnitSquare) {
-  const std::vector<FeedbackPrimitive> drawn = FeedbackWithTexture([] {
-    R3Circle(R3Point(0.5, 0.5, 0), 0.25, R3posz_vector)
-        .Draw(RNFlags(R3_DRAW_SURFACES | R3_DRAW_TEXTURE_COORDS));
-  });
+  const std::vector<VzFeedbackPrimitive> drawn = VzFeedback(
+      [] {
+        R3Circle(R3Point(0.5, 0.5, 0), 0.25, R3posz_vector)
+            .Draw(RNFlags(R3_DRAW_SURFACES | R3_DRAW_TEXTURE_COORDS));
+      },
+      true);
   ASSERT_FALSE(drawn.empty());
   int vertices = 0;
-  for (const FeedbackPrimitive& p : drawn) {
+  for (const VzFeedbackPrimitive& p : drawn) {
     EXPECT_EQ(p.token, GL_POLYGON_TOKEN);
-    for (const FeedbackVertex& v : p.vertices) {
+    for (const VzFeedbackPrimitive::Vertex& v : p.vertices) {
       vertices++;
       // Window x 250..750 maps onto s 0..1, y likewise onto t.
       EXPECT_NEAR(v.s, (v.x - 250) / 500, 1e-3);
@@ -469,7 +437,8 @@ TEST_F(DrawTest, ConeCylinderAndEllipsoidLandInTheirBoxes) {
   turned.Rotate(R3posz_vector, M_PI / 2);  // x along y, y along -x
   const R3Cone cone(R3Point(0.5, 0.2, 0), R3Point(0.5, 0.8, 0), 0.2);
   const R3Cylinder cylinder(R3Point(0.2, 0.5, 0), R3Point(0.8, 0.5, 0), 0.1);
-  const R3Ellipsoid ellipsoid(R3CoordSystem(R3Point(0.5, 0.5, 0), turned), R3Vector(0.3, 0.1, 0.05));
+  const R3Ellipsoid ellipsoid(R3CoordSystem(R3Point(0.5, 0.5, 0), turned),
+                              R3Vector(0.3, 0.1, 0.05));
   struct Case {
     const char* what;
     const R3Shape& shape;
@@ -488,10 +457,7 @@ TEST_F(DrawTest, ConeCylinderAndEllipsoidLandInTheirBoxes) {
       ExpectModelviewUntouched();
       const Blob drawn = FindColour(window->ReadBackRGB(), 255, 0, 0);
       ASSERT_GT(drawn.count, 0);
-      EXPECT_NEAR(drawn.minX, c.minX, 2);
-      EXPECT_NEAR(drawn.maxX, c.maxX, 2);
-      EXPECT_NEAR(drawn.minY, c.minY, 2);
-      EXPECT_NEAR(drawn.maxY, c.maxY, 2);
+      ExpectExtent(drawn, c.minX, c.maxX, c.minY, c.maxY, 2);
     }
     glClear(GL_COLOR_BUFFER_BIT);
     c.shape.Draw(0);
@@ -517,15 +483,15 @@ TEST_F(DrawTest, QuadricSurfacesAndEdgesTogetherAreEachInTurn) {
   const R3Cylinder cylinder(R3Point(0.3, 0.5, 0), R3Point(0.7, 0.5, 0.1), 0.1);
   const R3Shape* shapes[] = {&cone, &cylinder};
   for (const R3Shape* shape : shapes) {
-    const auto surfaces = FeedbackWithTexture([&] { shape->Draw(R3_DRAW_SURFACES); });
-    const auto edges = FeedbackWithTexture([&] { shape->Draw(R3_DRAW_EDGES); });
-    const auto both = FeedbackWithTexture([&] { shape->Draw(0x003); });
+    const auto surfaces = VzFeedback([&] { shape->Draw(R3_DRAW_SURFACES); });
+    const auto edges = VzFeedback([&] { shape->Draw(R3_DRAW_EDGES); });
+    const auto both = VzFeedback([&] { shape->Draw(0x003); });
     ASSERT_FALSE(surfaces.empty());
     ASSERT_FALSE(edges.empty());
     auto sum = surfaces;
     sum.insert(sum.end(), edges.begin(), edges.end());
     EXPECT_TRUE(SameFeedback(both, sum)) << shape->BBox().Min().x;
-    for (const FeedbackPrimitive& p : edges) EXPECT_NE(p.token, GL_POLYGON_TOKEN);
+    for (const VzFeedbackPrimitive& p : edges) EXPECT_NE(p.token, GL_POLYGON_TOKEN);
   }
   glLoadIdentity();
 }
@@ -540,10 +506,10 @@ struct TriangleFixture {
   R3Triangle triangle{&a, &b, &c};
 };
 
-std::vector<int> Tokens(const std::vector<FeedbackPrimitive>& primitives) {
+std::vector<int> Tokens(const std::vector<VzFeedbackPrimitive>& primitives) {
   std::vector<int> tokens;
-  for (const FeedbackPrimitive& p : primitives) {
-    tokens.push_back(IsLine(p.token) ? GL_LINE_TOKEN : p.token);
+  for (const VzFeedbackPrimitive& p : primitives) {
+    tokens.push_back(p.IsLine() ? GL_LINE_TOKEN : p.token);
     tokens.push_back(static_cast<int>(p.vertices.size()));
   }
   return tokens;
@@ -563,12 +529,12 @@ TEST_F(DrawTest, TriangleFlagsChooseWhatIsDrawn) {
     uint64_t flags;
     std::vector<int> tokens;
   };
-  const Case cases[] = {{0x000, {}},          {0x001, loop},    {0x002, polygon},
-                        {0x003, polygonAndLoop}, {0x012, polygon}, {0x332, polygon},
-                        {0x333, polygonAndLoop}};
+  const Case cases[] = {
+      {0x000, {}},      {0x001, loop},    {0x002, polygon},       {0x003, polygonAndLoop},
+      {0x012, polygon}, {0x332, polygon}, {0x333, polygonAndLoop}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    EXPECT_EQ(Tokens(FeedbackWithTexture([&] { triangle.Draw(c.flags); })), c.tokens);
+    EXPECT_EQ(Tokens(VzFeedback([&] { triangle.Draw(c.flags); })), c.tokens);
   }
 
   // Drawn, it fills the triangle between its corners.
@@ -607,12 +573,12 @@ TEST_F(DrawTest, TriangleTextureCoordinatesAndNormals) {
   const R3TriangleVertex* corners[] = {&fixture.a, &fixture.b, &fixture.c};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto drawn = FeedbackWithTexture([&] { c.triangle.Draw(c.flags); });
+    const auto drawn = VzFeedback([&] { c.triangle.Draw(c.flags); }, true);
     ASSERT_FALSE(drawn.empty());
     ASSERT_EQ(drawn[0].token, GL_POLYGON_TOKEN);
     ASSERT_EQ(drawn[0].vertices.size(), 3u);
     // OpenGL may hand the polygon back from another corner: match by position.
-    for (const FeedbackVertex& vertex : drawn[0].vertices) {
+    for (const VzFeedbackPrimitive::Vertex& vertex : drawn[0].vertices) {
       int k = 0;
       while (k < 3 && std::hypot(vertex.x - corners[k]->Position().x * kSize,
                                  vertex.y - corners[k]->Position().y * kSize) > 1e-2)
@@ -631,12 +597,9 @@ TEST_F(DrawTest, TriangleTextureCoordinatesAndNormals) {
     uint64_t flags;
     R3Vector normal;
   };
-  const NormalCase normals[] = {{0x012, R3posz_vector},
-                                {0x112, fixture.c.Normal()},
-                                {0x232, R3posz_vector},
-                                {0x332, fixture.c.Normal()},
-                                {0x113, fixture.c.Normal()},
-                                {0x013, R3posz_vector}};
+  const NormalCase normals[] = {{0x012, R3posz_vector},      {0x112, fixture.c.Normal()},
+                                {0x232, R3posz_vector},      {0x332, fixture.c.Normal()},
+                                {0x113, fixture.c.Normal()}, {0x013, R3posz_vector}};
   for (const NormalCase& c : normals) {
     SCOPED_TRACE(c.flags);
     glNormal3d(9, 9, 9);
@@ -650,19 +613,10 @@ TEST_F(DrawTest, TriangleTextureCoordinatesAndNormals) {
 }
 
 TEST_F(DrawTest, TriangleArrayDrawsEachTriangle) {
-  R3TriangleVertex corners[4] = {R3TriangleVertex(R3Point(0.1, 0.1, 0)),
-                                 R3TriangleVertex(R3Point(0.9, 0.1, 0)),
-                                 R3TriangleVertex(R3Point(0.9, 0.9, 0)),
-                                 R3TriangleVertex(R3Point(0.1, 0.9, 0))};
-  R3Triangle lower(&corners[0], &corners[1], &corners[2]);
-  R3Triangle upper(&corners[0], &corners[2], &corners[3]);
-  RNArray<R3TriangleVertex*> vertices;
-  for (R3TriangleVertex& v : corners) vertices.Insert(&v);
-  RNArray<R3Triangle*> triangles;
-  triangles.Insert(&lower);
-  triangles.Insert(&upper);
-  const R3TriangleArray array(vertices, triangles);
-  EXPECT_EQ(Tokens(FeedbackWithTexture([&] { array.Draw(R3_DRAW_SURFACES); })),
+  const TwoTriangles square(R3Point(0.1, 0.1, 0), R3Point(0.9, 0.1, 0), R3Point(0.9, 0.9, 0),
+                            R3Point(0.1, 0.9, 0));
+  const R3TriangleArray array(square.vertices, square.triangles);
+  EXPECT_EQ(Tokens(VzFeedback([&] { array.Draw(R3_DRAW_SURFACES); })),
             (std::vector<int>{GL_POLYGON_TOKEN, 3, GL_POLYGON_TOKEN, 3}));
   glClear(GL_COLOR_BUFFER_BIT);
   array.Draw(R3_DRAW_SURFACES);

@@ -1,5 +1,3 @@
-#include "R3Ellipse.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "GeometryTestUtil.h"
 #include "R3Affine.h"
+#include "R3Ellipse.h"
 #include "R3Plane.h"
 #include "R3Ray.h"
 #include "R3Sphere.h"
@@ -35,7 +34,8 @@ double SampledDistance(const R3Ellipse& e, const R3Point& p) {
   const int rings = 200, spokes = 2000;
   for (int i = 0; i <= rings; i++)
     for (int j = 0; j < spokes; j++)
-      best = std::min(best, (p - EllipsePoint(e, double(i) / rings, RN_TWO_PI * j / spokes)).Length());
+      best =
+          std::min(best, (p - EllipsePoint(e, double(i) / rings, RN_TWO_PI * j / spokes)).Length());
   return best;
 }
 
@@ -71,10 +71,8 @@ TEST(R3Ellipse, DimensionsFollowTheRadii) {
     bool point, linear;
   };
   const Case cases[] = {
-      {3, 2, 1, 1, 2, false, false},
-      {3, 0, 1, 0, 1, false, true},
-      {0, 2, 0, 1, 1, false, true},
-      {0, 0, 0, 0, 0, true, true},
+      {3, 2, 1, 1, 2, false, false},       {3, 0, 1, 0, 1, false, true},
+      {0, 2, 0, 1, 1, false, true},        {0, 0, 0, 0, 0, true, true},
       {1e-9, 1e-9, 1, 1, 2, false, false},
   };
   for (const Case& c : cases) {
@@ -246,13 +244,13 @@ TEST(R3Ellipse, DistanceFromAPoint) {
     double distance;
   };
   const Case cases[] = {
-      {R3Point(1, 1, 1), 0.0},   // centre
-      {R3Point(3.9, 1, 1), 0.0}, // inside along the long axis
-      {R3Point(1, 1.9, 1), 0.0}, // inside along the short axis
-      {R3Point(7, 1, 1), 3.0},   // beyond the long axis' end
-      {R3Point(1, 4, 1), 2.0},   // beyond the short axis' end
-      {R3Point(1, 1, -2), 3.0},  // below the centre
-      {R3Point(1, 6, 4), 5.0},   // 3 up and 4 beyond the short axis' end
+      {R3Point(1, 1, 1), 0.0},    // centre
+      {R3Point(3.9, 1, 1), 0.0},  // inside along the long axis
+      {R3Point(1, 1.9, 1), 0.0},  // inside along the short axis
+      {R3Point(7, 1, 1), 3.0},    // beyond the long axis' end
+      {R3Point(1, 4, 1), 2.0},    // beyond the short axis' end
+      {R3Point(1, 1, -2), 3.0},   // below the centre
+      {R3Point(1, 6, 4), 5.0},    // 3 up and 4 beyond the short axis' end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
@@ -262,8 +260,8 @@ TEST(R3Ellipse, DistanceFromAPoint) {
   // Against dense samples, on random frames, points, and shapes from round to
   // needle-thin and flat.
   std::mt19937 random(30);
-  const R2Vector radii[] = {R2Vector(1, 1), R2Vector(2, 0.5), R2Vector(3, 0.02),
-                            R2Vector(0.05, 2), R2Vector(1.5, 0)};
+  const R2Vector radii[] = {R2Vector(1, 1), R2Vector(2, 0.5), R2Vector(3, 0.02), R2Vector(0.05, 2),
+                            R2Vector(1.5, 0)};
   for (const R2Vector& r : radii) {
     for (int trial = 0; trial < 6; trial++) {
       const R3Ellipse e(RandomFrame(random), r);
@@ -292,8 +290,8 @@ TEST(R3EllipseDeathTest, PairsWithoutARuleStop) {
   const R3Ellipse ellipse(R3xyz_coordinate_system, R2Vector(2, 1));
   const R3Shape& shape = ellipse;
   const R3Ray ray(R3Point(0, 0, 5), R3negz_vector);
-  EXPECT_EXIT(ellipse.Intersects(ray, nullptr, nullptr, nullptr),
-              testing::KilledBySignal(SIGABRT), "Not implemented");
+  EXPECT_EXIT(ellipse.Intersects(ray, nullptr, nullptr, nullptr), testing::KilledBySignal(SIGABRT),
+              "Not implemented");
   EXPECT_EXIT(ellipse.Contains(R3null_point), testing::KilledBySignal(SIGABRT), "Not implemented");
   EXPECT_EXIT(shape.Distance(shape), testing::KilledBySignal(SIGABRT), "Not implemented");
   EXPECT_EXIT(shape.Inside(R3posxy_plane), testing::KilledBySignal(SIGABRT), "Not implemented");

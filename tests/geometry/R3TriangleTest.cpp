@@ -1,5 +1,3 @@
-#include "R3Triangle.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "R3Affine.h"
 #include "R3Draw.h"
 #include "R3Sphere.h"
+#include "R3Triangle.h"
 #include "R3TriangleArray.h"
 
 namespace {
@@ -107,18 +106,10 @@ TEST(R3Triangle, UpdateFollowsTheVertices) {
 }
 
 TEST(R3TriangleArray, CollectsItsTriangles) {
-  R3TriangleVertex corners[4] = {R3TriangleVertex(R3Point(0, 0, 0)),
-                                 R3TriangleVertex(R3Point(2, 0, 0)),
-                                 R3TriangleVertex(R3Point(2, 1, 0)),
-                                 R3TriangleVertex(R3Point(0, 1, 3))};
-  R3Triangle lower(&corners[0], &corners[1], &corners[2]);
-  R3Triangle upper(&corners[0], &corners[2], &corners[3]);
-  RNArray<R3TriangleVertex*> vertices;
-  for (R3TriangleVertex& v : corners) vertices.Insert(&v);
-  RNArray<R3Triangle*> triangles;
-  triangles.Insert(&lower);
-  triangles.Insert(&upper);
-  R3TriangleArray array(vertices, triangles);
+  TwoTriangles parts(R3Point(0, 0, 0), R3Point(2, 0, 0), R3Point(2, 1, 0), R3Point(0, 1, 3));
+  R3TriangleVertex* corners = parts.corners;
+  R3Triangle &lower = parts.lower, &upper = parts.upper;
+  R3TriangleArray array(parts.vertices, parts.triangles);
   EXPECT_EQ(array.NVertices(), 4);
   EXPECT_EQ(array.NTriangles(), 2);
   EXPECT_EQ(array.Triangle(1), &upper);

@@ -1,5 +1,3 @@
-#include "RNSvd.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "GeometryTestUtil.h"
 #include "LinAlgMatrixReal.h"
 #include "LinAlgVectorReal.h"
+#include "RNSvd.h"
 
 namespace {
 
@@ -157,7 +156,10 @@ TEST(RNSvd, SpecialMatrices) {
       {"one zero column", 3, 3, {1, 0, 2, 3, 0, 4, 5, 0, 6}},
       {"one zero row", 3, 3, {1, 2, 3, 0, 0, 0, 4, 5, 6}},
       {"graded", 3, 3, {1e6, 1, 0, 1, 1e-3, 1e-6, 0, 1e-6, 1e-9}},
-      {"bidiagonal with a zero in the middle", 4, 4, {3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1}},
+      {"bidiagonal with a zero in the middle",
+       4,
+       4,
+       {3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1}},
       {"bidiagonal with a zero at the end", 3, 3, {1, 2, 0, 0, 3, 4, 0, 0, 0}},
       {"row vector", 1, 3, {3, 0, 4}},
       {"column vector", 3, 1, {0, -3, 4}},
