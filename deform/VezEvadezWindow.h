@@ -95,6 +95,8 @@ class VezEvadezWindow {
   // Number of animation file lines read so far, for messages.
   int m_AnimLine;
   ZuString m_AnimFileName;
+  // Per deformer, the index of the first target value the animation added.
+  std::vector<size_t> m_AnimFirstValue;
 };
 
 // GLUT callbacks, forwarding to s_MainGLUTWindow.

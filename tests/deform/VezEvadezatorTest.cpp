@@ -268,8 +268,8 @@ TEST_F(VezEvadezatorTest, InitialStateAddsEveryPointAndMovesThoseWithTargets) {
   EXPECT_THAT(d.m_ControlPointsNewPos, ElementsAre(0.15, 0.12, 0.2, 0.2, 0.3, 0.3));
   EXPECT_EQ(d.m_SelectedCtrlPnt, -1);
   EXPECT_TRUE(d.m_NeedsDeform);
-  // One deform for the accepted move, one at the end.
-  EXPECT_EQ(d.deforms, 2);
+  // The points are set up as one batch: one deform, after the last.
+  EXPECT_EQ(d.deforms, 1);
 
   // A target outside the open square leaves that point at rest.
   VezEvadezator e(image, "e");
@@ -336,7 +336,9 @@ TEST_F(VezEvadezatorTest, ReplayingAHistoryRebuildsTheMeshAndTheHistory) {
   testing::internal::CaptureStdout();
   replayed.DeformUsingHistory();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_THAT(printed, HasSubstr("\tHistory [4 0.25 0.5 0.75 0.5 0.3 0.55 0.7 0.6]\n"));
+  // The record is printed once, when the replay ends.
+  EXPECT_EQ(printed, "Deformation History:\n\tHistory [" + baked.m_History.join(" ").toStdString() +
+                         "]\n");
   EXPECT_EQ(replayed.m_History.count(), baked.m_History.count());
   EXPECT_EQ(replayed.m_History.join(" "), baked.m_History.join(" "));
   const std::vector<double> a = RestPositions(baked), b = RestPositions(replayed);
@@ -359,7 +361,7 @@ TEST_F(VezEvadezatorTest, ARecordOfNoPointsReplaysAsAnEmptyBake) {
   testing::internal::CaptureStdout();
   d.DeformUsingHistory();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Deformation History:\n\tHistory [0]\nDeformation History:\n\tHistory [0 0]\n");
+            "Deformation History:\n\tHistory [0 0]\n");
   EXPECT_EQ(d.m_History.count(), 2);
 }
 
