@@ -18,18 +18,14 @@ ZuStringList ReadValueLine(std::ifstream& in) {
   return line.split(" ");
 }
 
-// A stream that failed without reaching the end (a folder, a read error)
-// would never reach it.
-bool ReadFailed(const std::ifstream& in) { return in.fail() && !in.eof(); }
-
 // Values of one of the first two lines, which start the animation: a value
 // that is not a number or absurd stops the program with the file and line.
-std::vector<double> ParseStartValues(ZuStringList& tokens, const ZuString& fileName, int line) {
+std::vector<double> ParseStartValues(ZuStringList& tokens, const char* fileName, int line) {
   std::vector<double> values;
   ZuString problem;
   const bool ok = VezReadCoordinates(tokens, values, problem);
   if (!ok) {
-    std::cerr << "[ERROR] Animation file " << fileName.c_str() << ", line " << line << ": "
+    std::cerr << "[ERROR] Animation file " << fileName << ", line " << line << ": "
               << problem.c_str() << std::endl;
   }
   ZU_ASSERT(ok);
@@ -38,25 +34,22 @@ std::vector<double> ParseStartValues(ZuStringList& tokens, const ZuString& fileN
 
 }  // namespace
 
-void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, const char* tag) {
-  m_AnimPrefix = ZuString(outputPrefix) + tag;
-  m_AnimFileName = ZuString(fileName);
+std::ifstream* VezEvadezWindow::StartAnimationFile(const char* fileName, std::vector<double>& rest,
+                                                   std::vector<double>& targets) {
   struct stat status;
   const bool folder = stat(fileName, &status) == 0 && S_ISDIR(status.st_mode);
   if (folder) std::cerr << "[ERROR] Animation file " << fileName << " is a folder" << std::endl;
   ZU_ASSERT(!folder);
-  m_AnimStream = new std::ifstream(fileName);
-  const bool opened = m_AnimStream->is_open();
+  std::ifstream* stream = new std::ifstream(fileName);
+  const bool opened = stream->is_open();
   if (!opened) std::cerr << "[ERROR] Cannot open animation file " << fileName << std::endl;
   ZU_ASSERT(opened);
 
-  ZuStringList oldPoints = ReadValueLine(*m_AnimStream);
-  ZuStringList newPoints = ReadValueLine(*m_AnimStream);
-  const bool read = !ReadFailed(*m_AnimStream);
+  ZuStringList oldPoints = ReadValueLine(*stream);
+  ZuStringList newPoints = ReadValueLine(*stream);
+  const bool read = !AnimationReadFailed(*stream);
   if (!read) std::cerr << "[ERROR] Cannot read animation file " << fileName << std::endl;
   ZU_ASSERT(read);
-  m_AnimLine = 2;
-  m_AnimValuesPerLine = oldPoints.count();
 
   const bool sameCount = oldPoints.count() == newPoints.count();
   if (!sameCount) {
@@ -64,16 +57,26 @@ void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, 
               << " values, but line 1 holds " << oldPoints.count() << std::endl;
   }
   ZU_ASSERT(sameCount);
-  const bool pairs = m_AnimValuesPerLine % 2 == 0;
+  const bool pairs = oldPoints.count() % 2 == 0;
   if (!pairs) {
-    std::cerr << "[ERROR] Animation file " << fileName << ", line 1: " << m_AnimValuesPerLine
+    std::cerr << "[ERROR] Animation file " << fileName << ", line 1: " << oldPoints.count()
               << " values do not make x, y pairs" << std::endl;
   }
   ZU_ASSERT(pairs);
 
   std::cout << "Initializing anim: " << oldPoints.count() << " " << newPoints.count() << std::endl;
-  std::vector<double> restValues = ParseStartValues(oldPoints, m_AnimFileName, 1);
-  std::vector<double> targetValues = ParseStartValues(newPoints, m_AnimFileName, 2);
+  rest = ParseStartValues(oldPoints, fileName, 1);
+  targets = ParseStartValues(newPoints, fileName, 2);
+  return stream;
+}
+
+void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, const char* tag) {
+  m_AnimPrefix = ZuString(outputPrefix) + tag;
+  m_AnimFileName = ZuString(fileName);
+  std::vector<double> restValues, targetValues;
+  m_AnimStream = StartAnimationFile(fileName, restValues, targetValues);
+  m_AnimLine = 2;
+  m_AnimValuesPerLine = (int)restValues.size();
   // The animation's points come after any the deformers already have; its
   // lines move those alone.
   m_AnimFirstValue.clear();
@@ -102,34 +105,45 @@ bool VezEvadezWindow::AnimationUpdate() {
 
   ZuStringList tokens = ReadValueLine(*m_AnimStream);
   // The next update ends the animation.
-  if (ReadFailed(*m_AnimStream)) return true;
+  if (AnimationReadFailed(*m_AnimStream)) return true;
   m_AnimLine++;
   // A short line (an empty one included) is skipped and the same frame is
   // written again.
-  if (tokens.count() < m_AnimValuesPerLine) return true;
-
-  std::vector<double> values;
-  ZuString problem;
-  if (!VezReadCoordinates(tokens, values, problem)) {
-    std::cout << "[WARNING] Animation line " << m_AnimLine << ": " << problem.c_str()
-              << "; skipped" << std::endl;
-  } else if ((int)values.size() > m_AnimValuesPerLine) {
-    std::cout << "[WARNING] Animation line " << m_AnimLine << " holds " << values.size()
-              << " values, more than the " << m_AnimValuesPerLine << " of line 1; skipped"
-              << std::endl;
-  } else {
-    for (int i = 0; i < (int)m_Deformators.size(); i++) {
-      VezEvadezator* d = m_Deformators[i];
-      const size_t first = i < (int)m_AnimFirstValue.size() ? m_AnimFirstValue[i] : 0;
-      if (d->m_ControlPointsNewPos.size() != first + values.size()) {
-        std::cout << "[WARNING] Animation line " << m_AnimLine << ": deformator " << i << " has "
-                  << d->m_ControlPointsNewPos.size() << " control point values, not "
-                  << first + values.size() << "; skipped for it" << std::endl;
-        continue;
-      }
-      d->MoveControlPointsFrom(first, values);
-    }
+  if (ApplyAnimationLine(tokens, m_AnimLine, m_AnimValuesPerLine, m_Deformators,
+                         m_AnimFirstValue) == ANIMATION_LINE_SHORT) {
+    return true;
   }
   m_AnimFrame++;
   return true;
+}
+
+VezEvadezWindow::AnimationLine VezEvadezWindow::ApplyAnimationLine(
+    const ZuStringList& tokens, int lineNumber, int valuesPerLine,
+    const std::vector<VezEvadezator*>& deformators, const std::vector<size_t>& firstValues) {
+  if (tokens.count() < valuesPerLine) return ANIMATION_LINE_SHORT;
+  std::vector<double> values;
+  ZuString problem;
+  if (!VezReadCoordinates(tokens, values, problem)) {
+    std::cout << "[WARNING] Animation line " << lineNumber << ": " << problem.c_str()
+              << "; skipped" << std::endl;
+    return ANIMATION_LINE_REFUSED;
+  }
+  if ((int)values.size() > valuesPerLine) {
+    std::cout << "[WARNING] Animation line " << lineNumber << " holds " << values.size()
+              << " values, more than the " << valuesPerLine << " of line 1; skipped"
+              << std::endl;
+    return ANIMATION_LINE_REFUSED;
+  }
+  for (int i = 0; i < (int)deformators.size(); i++) {
+    VezEvadezator* d = deformators[i];
+    const size_t first = i < (int)firstValues.size() ? firstValues[i] : 0;
+    if (d->m_ControlPointsNewPos.size() != first + values.size()) {
+      std::cout << "[WARNING] Animation line " << lineNumber << ": deformator " << i << " has "
+                << d->m_ControlPointsNewPos.size() << " control point values, not "
+                << first + values.size() << "; skipped for it" << std::endl;
+      continue;
+    }
+    d->MoveControlPointsFrom(first, values);
+  }
+  return ANIMATION_LINE_APPLIED;
 }
