@@ -260,29 +260,23 @@ void VezEvadezator::DeformUsingHistory() {
     // point or overflow the bound below.
     ZU_ASSERT(numPnts >= 0 && numPnts % 2 == 0 && numPnts <= historyCopy.count());
     ZU_ASSERT(i + 2*numPnts < historyCopy.count());
-    ZuStringList restTokens, targetTokens;
-    for (int k = 0; k < numPnts; k++) {
-      restTokens.push_back(historyCopy[i + 1 + k]);
-      targetTokens.push_back(historyCopy[i + 1 + numPnts + k]);
+    ZuStringList recordTokens;
+    for (int k = 0; k < 2 * numPnts; k++) {
+      historyCopy[i + 1 + k].toDouble(&ok);
+      ZU_ASSERT(ok);
+      recordTokens.push_back(historyCopy[i + 1 + k]);
     }
     i += 2 * numPnts + 1;
     // A malformed record stops; an absurd position skips the record.
-    std::vector<double> rest, targets;
+    std::vector<double> values;
     ZuString problem;
-    for (const ZuStringList* tokens : {&restTokens, &targetTokens}) {
-      for (int k = 0; k < tokens->count(); k++) {
-        (*tokens)[k].toDouble(&ok);
-        ZU_ASSERT(ok);
-      }
-    }
-    if (!VezReadCoordinates(restTokens, rest, problem) ||
-        !VezReadCoordinates(targetTokens, targets, problem)) {
+    if (!VezReadCoordinates(recordTokens, values, problem)) {
       std::cout << "[WARNING] History record " << record << ": " << problem.c_str()
                 << "; record skipped" << std::endl;
       continue;
     }
-    m_ControlPointsOrigPos = rest;
-    m_ControlPointsNewPos = targets;
+    m_ControlPointsOrigPos.assign(values.begin(), values.begin() + numPnts);
+    m_ControlPointsNewPos.assign(values.begin() + numPnts, values.end());
     m_NeedsDeform = true;
     PrepareDeformator();
     ClearControls(true);
