@@ -54,8 +54,8 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
     // every point the plain weights would all underflow to 0.
     double nearest = INFINITY;
     for (int j = 0; j < N; ++j) {
-      const double dx = P[i].re - rest[j].re, dy = P[i].im - rest[j].im;
-      weights[j] = std::sqrt(dx * dx + dy * dy) + 1e-6;
+      // hypot: squared distances overflow beyond 1e154.
+      weights[j] = std::hypot(P[i].re - rest[j].re, P[i].im - rest[j].im) + 1e-6;
       nearest = std::min(nearest, weights[j]);
     }
     double weightSum = 0.0;
