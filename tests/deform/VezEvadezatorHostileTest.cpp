@@ -16,6 +16,7 @@
 
 #include "R2Image.h"
 #include "VezEvadezWindow.h"
+#include "VzShiftDeformator.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -23,32 +24,6 @@ using testing::KilledBySignal;
 using testing::Not;
 
 namespace {
-
-// Translates everything by the mean displacement of its control points and
-// counts how often it is prepared and deformed.
-class CountingDeformator : public VezEvadezator {
- public:
-  explicit CountingDeformator(R2Image& image) : VezEvadezator(image, "counting") {}
-
-  void PrepareDeformator() override { prepares++; }
-  void Deform() override {
-    deforms++;
-    shiftX = shiftY = 0;
-    const size_t n = m_ControlPointsNewPos.size() / 2;
-    for (size_t k = 0; k < n; k++) {
-      shiftX += (m_ControlPointsNewPos[2 * k] - m_ControlPointsOrigPos[2 * k]) / n;
-      shiftY += (m_ControlPointsNewPos[2 * k + 1] - m_ControlPointsOrigPos[2 * k + 1]) / n;
-    }
-  }
-  void MapPoint(double x, double y, double& outX, double& outY) override {
-    outX = x + shiftX;
-    outY = y + shiftY;
-  }
-
-  int prepares = 0;
-  int deforms = 0;
-  double shiftX = 0, shiftY = 0;
-};
 
 void MakeMesh(VezEvadezator& d) {
   testing::internal::CaptureStdout();
@@ -84,7 +59,7 @@ TEST(ControlPointSetUp, TargetsGoToThePointsThisCallAdds) {
 
 TEST(ControlPointSetUp, ABatchPreparesAndDeformsOnceAfterItsLastPoint) {
   R2Image image(4, 4, 3);
-  CountingDeformator d(image);
+  VzShiftDeformator d(image, "d");
   std::vector<double> rest, targets;
   for (int k = 0; k < 500; k++) {
     rest.push_back(0.001 * (k + 1));
@@ -150,7 +125,7 @@ TEST(HistoryReplay, RecordsWithAbsurdPositionsAreSkippedWithAWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     R2Image image(4, 4, 3);
-    CountingDeformator d(image);
+    VzShiftDeformator d(image, "d");
     MakeMesh(d);
     d.m_History = Tokens(std::string("2 0.5 0.5 ") + c.value + " 0.5 2 0.5 0.5 0.6 0.5");
     testing::internal::CaptureStdout();
@@ -172,7 +147,7 @@ TEST(HistoryReplay, RecordsWithAbsurdPositionsAreSkippedWithAWarning) {
 
 TEST(HistoryReplay, ABakeThatWouldLeaveTheMeshAbsurdIsRefused) {
   R2Image image(4, 4, 3);
-  CountingDeformator d(image);
+  VzShiftDeformator d(image, "d");
   MakeMesh(d);
   // Every position is within bounds, but the shift takes the mesh past them.
   d.m_History = Tokens("2 -1e6 0 1e6 0");
@@ -252,7 +227,9 @@ TEST(AnimationPlayback, LaterLinesAreAppliedOrRefused) {
         VezEvadezWindow::ApplyAnimationLine(Tokens(c.line), 3, 2, deformators, firstValues);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, c.result);
-    if (c.warning) EXPECT_THAT(printed, HasSubstr(c.warning));
+    if (c.warning) {
+      EXPECT_THAT(printed, HasSubstr(c.warning));
+    }
     if (c.result == VezEvadezWindow::ANIMATION_LINE_APPLIED) {
       EXPECT_THAT(initial.m_ControlPointsNewPos, ElementsAre(0.2, 0.2, 0.8, 0.8, 0.6, 0.4));
       EXPECT_THAT(fresh.m_ControlPointsNewPos, ElementsAre(0.6, 0.4));

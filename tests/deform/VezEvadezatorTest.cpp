@@ -11,6 +11,7 @@
 
 #include "ParamParser.h"
 #include "R2Image.h"
+#include "VzShiftDeformator.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -18,31 +19,7 @@ using testing::KilledBySignal;
 
 namespace {
 
-// A deformer that translates everything by the mean displacement of its
-// control points: enough to see that bakes and replays move the mesh.
-class ShiftDeformator : public VezEvadezator {
- public:
-  ShiftDeformator(R2Image& image, const ZuString& name) : VezEvadezator(image, name) {}
-
-  void Deform() override {
-    deforms++;
-    shiftX = shiftY = 0;
-    const size_t n = m_ControlPointsNewPos.size() / 2;
-    for (size_t k = 0; k < n; k++) {
-      shiftX += (m_ControlPointsNewPos[2 * k] - m_ControlPointsOrigPos[2 * k]) / n;
-      shiftY += (m_ControlPointsNewPos[2 * k + 1] - m_ControlPointsOrigPos[2 * k + 1]) / n;
-    }
-  }
-  void PrepareDeformator() override { prepares++; }
-  void MapPoint(double x, double y, double& outX, double& outY) override {
-    outX = x + shiftX;
-    outY = y + shiftY;
-  }
-
-  double shiftX = 0, shiftY = 0;
-  int deforms = 0;
-  int prepares = 0;
-};
+using ShiftDeformator = VzShiftDeformator;
 
 std::vector<double> RestPositions(const VezEvadezator& d) {
   std::vector<double> xy;
