@@ -40,6 +40,12 @@ TEST(HostileProgram, SettingsItCannotHonourStopWithAMessage) {
        "[ERROR] No module in Deformators has a deformer type this program knows"},
       {"animation file is a folder", {"AnimationFile", folder},
        "is a folder"},
+      {"huge mesh", {"DeformSetting", "Mesh", "Mesh:", "DeformType", "DEFORM_REGULAR_MESH",
+                     "MeshResolution", "[100000", "100000]"},
+       "[ERROR] MeshResolution of module Mesh: 100000 x 100000 is beyond the largest mesh"},
+      {"huge rectangle", {"DeformSetting", "Mesh", "Mesh:", "DeformType", "DEFORM_REGULAR_MESH",
+                          "DefaultRect", "[-1e308", "1e308", "0", "1]"},
+       "[ERROR] DefaultRect of module Mesh: value 1 (-1e+308) is outside [-1e6, 1e6]"},
   };
   const std::string params = ::testing::TempDir() + "vz_hostile_program_" +
                              std::to_string(getpid()) + ".params";

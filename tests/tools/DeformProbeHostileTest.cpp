@@ -139,6 +139,61 @@ TEST(DeformProbeHostile, EachInputStopsWithAMessageOrWarnsAndStaysFinite) {
   }
 }
 
+TEST(DeformProbeHostile, ManyInitialPointsGiveTheMeshOfTheirFit) {
+  // Every vertex inside the 10 x 8 mesh, each given 30 times over, as a long
+  // recorded set-up would: set up as one batch.
+  std::vector<double> rest, targets;
+  for (int copy = 0; copy < 30; copy++) {
+    for (int i = 1; i < 10; i++) {
+      for (int j = 1; j < 8; j++) {
+        rest.insert(rest.end(), {i / 10.0, j / 8.0});
+        targets.insert(targets.end(), {i / 10.0 + 0.01 * std::sin(i * j), j / 8.0 + 0.005});
+      }
+    }
+  }
+  std::ostringstream tokens;
+  tokens.precision(17);
+  tokens << "General: InitCtrlPnts [";
+  for (double v : rest) tokens << " " << v;
+  tokens << " ] DeformCtrlPnts [";
+  for (double v : targets) tokens << " " << v;
+  tokens << " ]";
+  // An animation of no points leaves the initial ones as they are.
+  const std::string path = WriteAnimation("\n\n");
+  const ProbeRun run = Probe(kParams + tokens.str(), path);
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  ASSERT_EQ(run.frames.size(), 1u);
+  ASSERT_EQ(run.frames[0].size(), 99u);
+  double worst = 0;
+  for (int i = 0; i <= 10; i++) {
+    for (int j = 0; j <= 8; j++) {
+      const Vec2 e = SchaeferMLS(rest, targets, Vec2{i / 10.0, j / 8.0}, false);
+      const Vec2 got = run.frames[0][i * 9 + j];
+      worst = std::fmax(worst, std::hypot(got.x - e.x, got.y - e.y));
+    }
+  }
+  EXPECT_LT(worst, 1e-9);
+  std::remove(path.c_str());
+}
+
+TEST(DeformProbeHostile, ALongHistoryIsPrintedOnce) {
+  std::string history = "General: History [";
+  for (int r = 0; r < 500; r++) history += " 2 0.5 0.5 0.5 0.5";
+  const std::string path = WriteAnimation("\n\n");
+  const ProbeRun run = Probe(kParams + history + " ]", path);
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  size_t histories = 0;
+  for (size_t at = run.err.find("Deformation History:"); at != std::string::npos;
+       at = run.err.find("Deformation History:", at + 1)) {
+    histories++;
+  }
+  EXPECT_EQ(histories, 1u);
+  // The one record lists every replayed record once.
+  EXPECT_LT(run.err.size(), 500u * 20u + 1000u);
+  EXPECT_EQ(run.frames.size(), 1u);
+  std::remove(path.c_str());
+}
+
 TEST(DeformProbeHostile, AnAnimationOnInitialPointsMovesItsOwnPoints) {
   // Two initial points held where they are; the animation's one point moves.
   const std::string path = WriteAnimation(
