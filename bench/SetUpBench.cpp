@@ -1,14 +1,17 @@
 // Cost of setting up many control points at once, as the initial points and
-// an animation's first lines do: one batch that deforms once after its last
-// point, against adding and moving the points one at a time (a deformation
-// per point, as every set-up cost before batches).
+// an animation's first lines do: one batch that prepares and deforms once
+// after its last point, against adding and moving the points one at a time
+// (a preparation and a deformation per point, as every set-up cost before
+// batches).
 #include "DeformMLS.h"
+#include "DeformQuasiConf.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -30,7 +33,14 @@ void MakePoints(int count, std::vector<double>& rest, std::vector<double>& targe
   }
 }
 
-void SetUp(benchmark::State& state, bool batch) {
+std::unique_ptr<VezEvadezator> MakeDeformer(R2Image& image, bool quasiConformal) {
+  if (quasiConformal) {
+    return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS);
+  }
+  return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+}
+
+void SetUp(benchmark::State& state, bool batch, bool quasiConformal = false) {
   const int count = static_cast<int>(state.range(0));
   static R2Image image(8, 8, 3);
   std::vector<double> rest, targets;
@@ -39,7 +49,8 @@ void SetUp(benchmark::State& state, bool batch) {
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
   for (auto _ : state) {
     state.PauseTiming();
-    DeformMLS deformer(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
+    std::unique_ptr<VezEvadezator> made = MakeDeformer(image, quasiConformal);
+    VezEvadezator& deformer = *made;
     deformer.SwitchMeshBasedDeformation(20, 20, true, false, RNRgb(0, 0, 0), -1.0, 0, 1, 0, 1);
     quiet.str("");
     state.ResumeTiming();
@@ -60,8 +71,12 @@ void SetUp(benchmark::State& state, bool batch) {
 
 void BM_BatchSetUp(benchmark::State& state) { SetUp(state, true); }
 void BM_OneByOneSetUp(benchmark::State& state) { SetUp(state, false); }
+void BM_BatchSetUpQuasiConformal(benchmark::State& state) { SetUp(state, true, true); }
+void BM_OneByOneSetUpQuasiConformal(benchmark::State& state) { SetUp(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_BatchSetUp)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneByOneSetUp)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchSetUpQuasiConformal)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneByOneSetUpQuasiConformal)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // than rounding can tell apart.
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 
 #include "DeformTestMesh.h"
 
@@ -73,6 +74,15 @@ TEST(BatchSetUp, DeformingOnceGivesTheMeshOfOneByOne) {
        targets},
       {"mean value", [] { return new DeformMeanValueCoords(TestImage(), "m"); }, ring,
        ringTargets},
+      {"quasi-conformal, mean value",
+       [] { return new DeformQuasiConf(TestImage(), "q", DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS); },
+       ring, ringTargets},
+      {"quasi-conformal, Moebius",
+       [] { return new DeformQuasiConf(TestImage(), "q", DeformQuasiConf::INTER_OP_THIN_PLATE_SPLINES); },
+       ring, ringTargets},
+      {"quasi-conformal, moving least squares",
+       [] { return new DeformQuasiConf(TestImage(), "q", DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES); },
+       ring, ringTargets},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
