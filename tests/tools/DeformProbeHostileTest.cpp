@@ -57,10 +57,12 @@ ProbeRun Probe(const std::string& tokens, const std::string& animationPath,
       run.frames.emplace_back();
       continue;
     }
+    // Lines before the first frame are the parser's own messages.
+    if (run.frames.empty()) continue;
     Vec2 v{NAN, NAN};
     std::sscanf(line.c_str(), "%lf %lf", &v.x, &v.y);
     run.allFinite = run.allFinite && std::isfinite(v.x) && std::isfinite(v.y);
-    if (!run.frames.empty()) run.frames.back().push_back(v);
+    run.frames.back().push_back(v);
   }
   return run;
 }
@@ -76,6 +78,10 @@ const std::string kParams =
     "Similarity: Type DeformMLS MLSType MLS_FIT_SIMILARITY "
     "Rigid: Type DeformMLS MLSType MLS_RIGID "
     "MeanValue: Type DeformMeanValueCoords "
+    "QCAffine: Type DeformQuasiConf InterOp AffineQuad "
+    "QCMeanValue: Type DeformQuasiConf InterOp MeanValCoords "
+    "QCMoebius: Type DeformQuasiConf InterOp ThinPlateSplines "
+    "QCMLS: Type DeformQuasiConf InterOp MovingLeastSquares "
     "Mesh: DeformType DEFORM_REGULAR_MESH MeshResolution [10 8] DefaultRect [0 1 0 1] ";
 
 const std::string kAnimation = "0.2 0.25 0.8 0.75 0.5 0.5\n0.2 0.25 0.8 0.75 0.6 0.5\n";
@@ -232,9 +238,10 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
                           "1e6", "-1e6", "4", "[", "]"};
   std::mt19937 rng(20261212);
   auto pick = [&]() { return std::string(values[rng() % (sizeof values / sizeof *values)]); };
-  const char* modules[] = {"Similarity", "Rigid", "MeanValue"};
+  const char* modules[] = {"Similarity", "Rigid",       "MeanValue", "QCAffine",
+                           "QCMeanValue", "QCMoebius", "QCMLS"};
   int stops = 0, ends = 0, frames = 0;
-  for (int round = 0; round < 24; round++) {
+  for (int round = 0; round < 42; round++) {
     std::string tokens = "Mesh: MeshResolution [" + pick() + " " + pick() + "] DefaultRect [" +
                          pick() + " " + pick() + " " + pick() + " " + pick() + "] General: " +
                          "InitCtrlPnts [" + pick() + " " + pick() + "] DeformCtrlPnts [" +
@@ -247,7 +254,7 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
     }
     SCOPED_TRACE(tokens + "\n" + animation);
     const std::string path = WriteAnimation(animation);
-    const ProbeRun run = Probe(kParams + tokens, path, modules[round % 3]);
+    const ProbeRun run = Probe(kParams + tokens, path, modules[round % 7]);
     // A stop is an assertion with its message; anything else ends normally.
     if (run.status != 0) {
       EXPECT_EQ(run.status, -SIGABRT);
@@ -256,7 +263,7 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
     (run.status == 0 ? ends : stops)++;
     frames += static_cast<int>(run.frames.size());
     EXPECT_THAT(run.err, Not(HasSubstr("Sanitizer")));
-    EXPECT_TRUE(run.allFinite);
+    EXPECT_TRUE(run.allFinite) << run.out.substr(0, 2000);
     std::remove(path.c_str());
   }
   // The mixtures reach both the stops and the meshes.
