@@ -4,6 +4,7 @@
 
 #include <cblas.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -49,10 +50,17 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
   for (int i = 0; i < V; ++i) {
     // Weights w_j = 1 / (|P_i - p_j| + 1e-6)^2, normalised; s is their sum
     // after normalising (1 up to rounding), as the centroids divide by it.
+    // They are taken relative to the nearest point's, which is 1: far from
+    // every point the plain weights would all underflow to 0.
+    double nearest = INFINITY;
+    for (int j = 0; j < N; ++j) {
+      // hypot: squared distances overflow beyond 1e154.
+      weights[j] = std::hypot(P[i].re - rest[j].re, P[i].im - rest[j].im) + 1e-6;
+      nearest = std::min(nearest, weights[j]);
+    }
     double weightSum = 0.0;
     for (int j = 0; j < N; ++j) {
-      const double dx = P[i].re - rest[j].re, dy = P[i].im - rest[j].im;
-      const double W = 1.0 / (std::sqrt(dx * dx + dy * dy) + 1e-6);
+      const double W = nearest / weights[j];
       weights[j] = W * W;
       weightSum += weights[j];
     }
@@ -111,6 +119,7 @@ void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, LinAlgComplex* 
   if (fit == MLS_FIT_SIMILARITY) {
     cblas_zgemv(CblasRowMajor, CblasNoTrans, V, N, &one, similarity.data(), N, targets, 1, &zero,
                 mapped, 1);
+    KeepFinite(targets, mapped);
     return;
   }
   // One product gives every vertex its direction and its target centroid.
@@ -125,6 +134,20 @@ void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, LinAlgComplex* 
     LinAlgComplex rotation(1.0, 0.0);
     if (length > 0 && std::isfinite(length)) rotation = direction * (1.0 / length);
     mapped[i] = arms[i] * rotation + centroid;
+  }
+  KeepFinite(targets, mapped);
+}
+
+void DeformMLS::RestFactors::KeepFinite(const LinAlgComplex* targets, LinAlgComplex* mapped) {
+  // Rest points closer than rounding can tell apart leave no fit: such a
+  // vertex moves with the mean points, as where no fit exists at all.
+  bool shifted = false;
+  LinAlgComplex shift(0.0, 0.0);
+  for (int i = 0; i < vertexCount; ++i) {
+    if (std::isfinite(mapped[i].re) && std::isfinite(mapped[i].im)) continue;
+    if (!shifted) shift = Mean(targets, pointCount) - restMean;
+    shifted = true;
+    mapped[i] = vertices[i] + shift;
   }
 }
 

@@ -70,6 +70,8 @@ class DeformMLS : public VezEvadezator {
 
     void Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V, MLSErrorType type);
     void Apply(const LinAlgComplex* targets, LinAlgComplex* mapped);
+    // Replaces a non-finite mapped vertex by the translation of the means.
+    void KeepFinite(const LinAlgComplex* targets, LinAlgComplex* mapped);
   };
 
   bool FactorsMatchRest() const;

@@ -254,9 +254,10 @@ TEST(Program, AnimationLinesThatDoNotFitAreSkippedWithAWarning) {
   EXPECT_EQ(longer.names.size(), 3u);
   EXPECT_EQ(longer.status, 0);
 
-  // Deformers that already hold control points take no line.
+  // Deformers that already hold control points: the lines move the
+  // animation's own points, which come after them.
   Frames extra = Play(kLine1 + kLine1 + kLine1, " InitCtrlPnts [0.5 0.5]\n");
-  EXPECT_THAT(extra.out, HasSubstr("[WARNING] Animation line 3: deformator 0 "));
+  EXPECT_THAT(extra.out, Not(HasSubstr("[WARNING]")));
   EXPECT_EQ(extra.names.size(), 2u);
   EXPECT_EQ(extra.status, 0);
 }
@@ -284,11 +285,11 @@ TEST(Program, BrokenAnimationFilesStopBeforeAnyFrame) {
     EXPECT_TRUE(dir.Files("frames-").empty());
   }
 
-  // A bad number on a later line stops there, naming the line.
+  // A bad number on a later line skips that line, naming it.
   Frames late = Play(kLine1 + kLine1 + kLine1 + "0.1 0.2 x 0.4\n");
-  EXPECT_EQ(late.status, -SIGABRT);
-  EXPECT_THAT(late.err, HasSubstr("anim.txt, line 4"));
-  EXPECT_EQ(late.names.size(), 2u);
+  EXPECT_EQ(late.status, 0);
+  EXPECT_THAT(late.out, HasSubstr("[WARNING] Animation line 4: value 3 (x) is not a number; skipped"));
+  EXPECT_EQ(late.names.size(), 3u);
 }
 
 TEST(Program, StartUpChecks) {

@@ -200,7 +200,6 @@ TEST(GetDeformator, HistoryIsReplayedAndASingleTokenIgnored) {
   d = two.Make("A");
   EXPECT_EQ(two.printed,
             "Mesh Based Deformation\nLoading History\n"
-            "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6]\n"
             "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6 0]\n");
   EXPECT_EQ(d->m_History.count(), 6);
   // The replay replaces the initial control points.

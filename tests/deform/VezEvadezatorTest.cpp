@@ -11,6 +11,7 @@
 
 #include "ParamParser.h"
 #include "R2Image.h"
+#include "VzShiftDeformator.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -18,31 +19,7 @@ using testing::KilledBySignal;
 
 namespace {
 
-// A deformer that translates everything by the mean displacement of its
-// control points: enough to see that bakes and replays move the mesh.
-class ShiftDeformator : public VezEvadezator {
- public:
-  ShiftDeformator(R2Image& image, const ZuString& name) : VezEvadezator(image, name) {}
-
-  void Deform() override {
-    deforms++;
-    shiftX = shiftY = 0;
-    const size_t n = m_ControlPointsNewPos.size() / 2;
-    for (size_t k = 0; k < n; k++) {
-      shiftX += (m_ControlPointsNewPos[2 * k] - m_ControlPointsOrigPos[2 * k]) / n;
-      shiftY += (m_ControlPointsNewPos[2 * k + 1] - m_ControlPointsOrigPos[2 * k + 1]) / n;
-    }
-  }
-  void PrepareDeformator() override { prepares++; }
-  void MapPoint(double x, double y, double& outX, double& outY) override {
-    outX = x + shiftX;
-    outY = y + shiftY;
-  }
-
-  double shiftX = 0, shiftY = 0;
-  int deforms = 0;
-  int prepares = 0;
-};
+using ShiftDeformator = VzShiftDeformator;
 
 std::vector<double> RestPositions(const VezEvadezator& d) {
   std::vector<double> xy;
@@ -268,8 +245,8 @@ TEST_F(VezEvadezatorTest, InitialStateAddsEveryPointAndMovesThoseWithTargets) {
   EXPECT_THAT(d.m_ControlPointsNewPos, ElementsAre(0.15, 0.12, 0.2, 0.2, 0.3, 0.3));
   EXPECT_EQ(d.m_SelectedCtrlPnt, -1);
   EXPECT_TRUE(d.m_NeedsDeform);
-  // One deform for the accepted move, one at the end.
-  EXPECT_EQ(d.deforms, 2);
+  // The points are set up as one batch: one deform, after the last.
+  EXPECT_EQ(d.deforms, 1);
 
   // A target outside the open square leaves that point at rest.
   VezEvadezator e(image, "e");
@@ -336,7 +313,9 @@ TEST_F(VezEvadezatorTest, ReplayingAHistoryRebuildsTheMeshAndTheHistory) {
   testing::internal::CaptureStdout();
   replayed.DeformUsingHistory();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_THAT(printed, HasSubstr("\tHistory [4 0.25 0.5 0.75 0.5 0.3 0.55 0.7 0.6]\n"));
+  // The record is printed once, when the replay ends.
+  EXPECT_EQ(printed, "Deformation History:\n\tHistory [" + baked.m_History.join(" ").toStdString() +
+                         "]\n");
   EXPECT_EQ(replayed.m_History.count(), baked.m_History.count());
   EXPECT_EQ(replayed.m_History.join(" "), baked.m_History.join(" "));
   const std::vector<double> a = RestPositions(baked), b = RestPositions(replayed);
@@ -359,7 +338,7 @@ TEST_F(VezEvadezatorTest, ARecordOfNoPointsReplaysAsAnEmptyBake) {
   testing::internal::CaptureStdout();
   d.DeformUsingHistory();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Deformation History:\n\tHistory [0]\nDeformation History:\n\tHistory [0 0]\n");
+            "Deformation History:\n\tHistory [0 0]\n");
   EXPECT_EQ(d.m_History.count(), 2);
 }
 
