@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "R3Box.h"
+#include "R3Contains.h"
+#include "R3Isect.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
 #include "R3Transformation.h"
 #include "RNBasics.h"
@@ -139,9 +142,16 @@ int R3InitCircle() {
 void R3StopCircle() {}
 
 // Relations answered by the free relation functions.
-bool R3Circle::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Circle::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+bool R3Circle::Inside(const R3Halfspace& halfspace) const {
+  return R3Contains(halfspace, *this);
 }
-bool R3Circle::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Circle::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
+bool R3Circle::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                          double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
+}
+bool R3Circle::Intersects(const R3Span& span) const {
+  return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
+}
+bool R3Circle::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}
