@@ -1,7 +1,9 @@
-// Cost of one drag step of each deformation method: one Deform plus
-// MapMeshVertices, as the window runs them for a motion event and the redraw
-// that follows. The targets alternate between two sets so that every step
-// really recomputes the mesh.
+// Cost of one step of each deformation method, as the window runs it for a
+// motion event and the redraw that follows (MapMeshVertices):
+//   BM_*AllPoints: every control point moves (an animation frame); the
+//     targets alternate between two sets so that every step recomputes;
+//   BM_*OnePoint: one selected point is dragged (the mouse), along a small
+//     circle so that every step moves it.
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "R2Image.h"
@@ -38,43 +40,80 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   return nullptr;
 }
 
+struct Scene {
+  std::unique_ptr<VezEvadezator> deformer;
+  std::vector<double> rest, targets[2];
+};
+
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-void DragStep(benchmark::State& state, Method method) {
+Scene MakeScene(benchmark::State& state, Method method) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
-  std::unique_ptr<VezEvadezator> deformer = MakeDeformer(method, image);
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
 
   std::ostringstream quiet;
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-  deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
-                                       0.0, 1.0, 0.0, 1.0);
-  std::vector<double> rest, targets[2];
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
     const double angle = 2 * M_PI * k / points;
-    rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
-    rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
   }
-  for (std::vector<double>& set : targets) {
-    for (double v : rest) set.push_back(v + offset(rng));
+  for (std::vector<double>& set : scene.targets) {
+    for (double v : scene.rest) set.push_back(v + offset(rng));
   }
-  deformer->InitializeCtrlPntState(rest, targets[0]);
+  scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
   std::cout.rdbuf(console);
-
-  int step = 0;
   benchmark::DoNotOptimize(kSingleThreaded);
+  return scene;
+}
+
+void Report(benchmark::State& state, const VezEvadezator& deformer) {
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
+}
+
+void AllPointsStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  int step = 0;
   for (auto _ : state) {
-    deformer->MoveAllControlPoints(targets[++step % 2]);
-    deformer->m_NeedsDeform = true;  // as a redraw sets it
-    deformer->MapMeshVertices();
-    benchmark::DoNotOptimize(deformer->m_Vertices.data());
+    deformer.MoveAllControlPoints(scene.targets[++step % 2]);
+    deformer.m_NeedsDeform = true;  // as a redraw sets it
+    deformer.MapMeshVertices();
+    benchmark::DoNotOptimize(deformer.m_Vertices.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
+  Report(state, deformer);
+}
+
+void OnePointStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  const double x = scene.targets[0][0], y = scene.targets[0][1];
+  deformer.SelectControlPoint(x, y);
+  if (deformer.m_SelectedCtrlPnt != 0) state.SkipWithError("the dragged point was not selected");
+  std::vector<double> path;
+  for (int k = 0; k < 64; ++k) {
+    path.push_back(x + 0.02 * std::cos(2 * M_PI * k / 64));
+    path.push_back(y + 0.02 * std::sin(2 * M_PI * k / 64));
+  }
+  size_t step = 0;
+  for (auto _ : state) {
+    deformer.MoveSelectedControlPoint(path[step], path[step + 1]);
+    step = (step + 2) % path.size();
+    deformer.m_NeedsDeform = true;  // as a redraw sets it
+    deformer.MapMeshVertices();
+    benchmark::DoNotOptimize(deformer.m_Vertices.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, deformer);
 }
 
 void MeshSizes(benchmark::internal::Benchmark* b) {
@@ -84,12 +123,18 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); }
-void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
-void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsAllPoints(benchmark::State& state) { AllPointsStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsOnePoint(benchmark::State& state) { OnePointStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityOnePoint(benchmark::State& state) { OnePointStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidOnePoint(benchmark::State& state) { OnePointStep(state, MLS_RIGID); }
 
-BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
-BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
-BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidOnePoint)->Apply(MeshSizes);
 
 }  // namespace
