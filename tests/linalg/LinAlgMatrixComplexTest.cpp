@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -250,13 +249,19 @@ TEST(LinAlgMatrixComplex, InverseWorkArrayIsSizedByLapack) {
   const int n = 200;
   std::mt19937 rng(73);
   LinAlgMatrixComplex a = WellConditioned(n, rng);
-  std::set<int> before;
-  for (const auto& entry : LinAlgMatrixComplex::m_LapackComplexWorkspaces[0]) before.insert(entry.first);
+  // Start from an empty cache, so that the array asked for is seen even when
+  // an earlier test of this process cached its size. No caller holds a work
+  // array between calls, so dropping them is safe.
+  LinAlgMatrixComplex::m_LapackComplexWorkspaces.clear();
   a.Inverse();
-  for (const auto& entry : LinAlgMatrixComplex::m_LapackComplexWorkspaces[0]) {
-    if (!before.count(entry.first)) {
-      EXPECT_LT(entry.first, n * n / 2);
-    }
+  std::vector<int> sizes;
+  for (const auto& slot : LinAlgMatrixComplex::m_LapackComplexWorkspaces) {
+    for (const auto& entry : slot.second) sizes.push_back(entry.first);
+  }
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, n);
+    EXPECT_LT(size, n * n / 2);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -254,13 +253,19 @@ TEST(LinAlgMatrixReal, InverseWorkArrayIsSizedByLapack) {
   const int n = 300;
   std::mt19937 rng(31);
   LinAlgMatrixReal a = WellConditioned(n, rng);
-  std::set<int> before;
-  for (const auto& entry : LinAlgMatrixReal::m_LapackWorkspaces[0]) before.insert(entry.first);
+  // Start from an empty cache, so that the array asked for is seen even when
+  // an earlier test of this process cached its size. No caller holds a work
+  // array between calls, so dropping them is safe.
+  LinAlgMatrixReal::m_LapackWorkspaces.clear();
   a.Inverse();
-  for (const auto& entry : LinAlgMatrixReal::m_LapackWorkspaces[0]) {
-    if (!before.count(entry.first)) {
-      EXPECT_LT(entry.first, n * n / 2);
-    }
+  std::vector<int> sizes;
+  for (const auto& slot : LinAlgMatrixReal::m_LapackWorkspaces) {
+    for (const auto& entry : slot.second) sizes.push_back(entry.first);
+  }
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, n);
+    EXPECT_LT(size, n * n / 2);
   }
 }
 
