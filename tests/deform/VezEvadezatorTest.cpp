@@ -11,6 +11,7 @@
 
 #include "ParamParser.h"
 #include "R2Image.h"
+#include "VzTestParams.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -58,23 +59,6 @@ void MakeMesh(VezEvadezator& d, int resX = 2, int resY = 2) {
   d.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0, 1, 0, 1);
   testing::internal::GetCapturedStdout();
 }
-
-// Parameter store made from text, as the program reads a file.
-class ParamFile {
- public:
-  explicit ParamFile(const std::string& text) {
-    char name[] = "/tmp/vz_deform_paramsXXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
-    m_Path = name;
-    std::ofstream(m_Path) << text;
-  }
-  ~ParamFile() { std::remove(m_Path.c_str()); }
-  ParamParser Parse() const { return ParamParser(ZuString(m_Path.c_str()), nullptr, 0); }
-
- private:
-  std::string m_Path;
-};
 
 class VezEvadezatorTest : public testing::Test {
  protected:
@@ -375,8 +359,7 @@ TEST_F(VezEvadezatorTest, PrintedControlPointsReadBackAsParameters) {
             "\tInitCtrlPnts\t[0.25 0.5 0.333333 1e-07 0.75 0.125 ]\n"
             "\tDeformCtrlPnts\t[0.3 0.5 0.123457 0.9 0.75 0.125 ]\n");
 
-  ParamFile file(printed);
-  ParamParser params = file.Parse();
+  ParamParser params = vztest::ParamsFromText(printed);
   bool ok = false;
   std::vector<double> rest = params.GetDoubleValues("General", "InitCtrlPnts", ok);
   ASSERT_TRUE(ok);
@@ -403,8 +386,7 @@ TEST_F(VezEvadezatorTest, PrintedHistoryReadsBackAsParameters) {
   d.ClearControls(true);
   const std::string printed = testing::internal::GetCapturedStdout();
   // The second line is the parameter entry.
-  ParamFile file(printed.substr(printed.find('\n') + 1));
-  ParamParser params = file.Parse();
+  ParamParser params = vztest::ParamsFromText(printed.substr(printed.find('\n') + 1));
   bool ok = false;
   ZuStringList history = params.GetStrValues("General", "History", ok);
   ASSERT_TRUE(ok);

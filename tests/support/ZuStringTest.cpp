@@ -1,4 +1,6 @@
 #include "ZuString.h"
+
+#include "VzTestFiles.h"
 #include "ZuStringList.h"
 
 #include <gmock/gmock.h>
@@ -13,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -311,11 +311,9 @@ TEST(ZuString, ReadLineStopsAtANulByte) {
 }
 
 TEST(ZuString, ReadTokenAndReadFromFile) {
-  char dir[] = "/tmp/zustringXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/text.txt";
+  vztest::TempDir dir;
   std::string content("  alpha\tbeta\n\xE9\r\n");
-  { std::ofstream(path, std::ios::binary) << content; }
+  const std::string path = dir.Write("text.txt", content);
 
   {
     std::ifstream in(path);
@@ -344,14 +342,12 @@ TEST(ZuString, ReadTokenAndReadFromFile) {
     EXPECT_EQ(rest.toStdString(), content.substr(7));
   }
   {
-    std::ifstream missing(std::string(dir) + "/missing.txt");
+    std::ifstream missing(dir / "missing.txt");
     EXPECT_TRUE(ZuString(missing).isEmpty());
     ZuString line("stale");
     line.readLine(missing);
     EXPECT_TRUE(line.isEmpty());
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(ZuString, CopiesAreIndependent) {
