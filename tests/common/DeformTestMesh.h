@@ -6,7 +6,9 @@
 #include "VezEvadezator.h"
 
 #include <cmath>
+#include <iostream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 // Shared pieces of the deformer tests: a small image, a regular mesh, and
@@ -18,9 +20,14 @@ inline R2Image& TestImage() {
   return image;
 }
 
-inline void MakeMesh(VezEvadezator& deformer, int resX, int resY) {
+// A resX x resY mesh over the unit square, outlines drawn, no transparency;
+// the line the switch prints is dropped.
+inline void MakeMesh(VezEvadezator& deformer, int resX = 2, int resY = 2) {
+  std::ostringstream dropped;
+  std::streambuf* console = std::cout.rdbuf(dropped.rdbuf());
   deformer.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0,
                                       1.0);
+  std::cout.rdbuf(console);
 }
 
 // Distinct random points of the (resX x resY) grid over the unit square,

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace vztest {
 
-TempDir::TempDir() {
+TempDir::TempDir() : m_Owner(static_cast<int>(getpid())) {
   // Named after the test, so that a folder left by a crash says whose it was.
   std::string test = "vz";
   if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info()) {
@@ -33,7 +34,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  if (m_Path.empty()) return;
+  if (m_Path.empty() || static_cast<int>(getpid()) != m_Owner) return;
   std::error_code ignored;
   std::filesystem::remove_all(m_Path, ignored);
 }

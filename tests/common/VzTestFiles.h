@@ -10,7 +10,8 @@
 namespace vztest {
 
 // A fresh, empty folder of the running test, removed with what it holds when
-// the object goes.
+// the object goes (by the process that made it: a death test's child that
+// exits normally leaves it to its parent).
 class TempDir {
  public:
   TempDir();
@@ -26,6 +27,7 @@ class TempDir {
 
  private:
   std::string m_Path;
+  int m_Owner;
 };
 
 // Replaces the file's contents with `bytes`; false when it cannot be written.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DeformTestMesh.h"
 #include "ParamParser.h"
 #include "R2Image.h"
 #include "VzTestParams.h"
@@ -54,11 +55,7 @@ std::vector<double> RestPositions(const VezEvadezator& d) {
   return xy;
 }
 
-void MakeMesh(VezEvadezator& d, int resX = 2, int resY = 2) {
-  testing::internal::CaptureStdout();
-  d.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0, 1, 0, 1);
-  testing::internal::GetCapturedStdout();
-}
+using deformtest::MakeMesh;
 
 class VezEvadezatorTest : public testing::Test {
  protected:

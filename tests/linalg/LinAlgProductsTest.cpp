@@ -1,14 +1,12 @@
 #include "LinAlgProducts.h"
+#include "VzDeathCases.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <random>
 #include <vector>
-
-using testing::HasSubstr;
-using testing::KilledBySignal;
 
 namespace {
 
@@ -76,30 +74,18 @@ TEST(LinAlgProductsDeathTest, LeadingDimensionsAndStepsAreChecked) {
   std::vector<double> A(16, 1.0), x(4, 1.0), y(4, 0.0);
   const char* vectorCheck = "rows>=0 && cols>=0 && lda>=std::max(rows, 1) && incX>0 && incY>0";
   const char* matrixCheck = "lda>=std::max(rows, 1) && ldb>=std::max(inner, 1) && ldc>=std::max(rows, 1)";
-  struct Case {
-    const char* name;
-    void (*call)(std::vector<double>&, std::vector<double>&, std::vector<double>&);
-    const char* check;
-  } cases[] = {
-      {"lda below the rows", [](std::vector<double>& a, std::vector<double>& v, std::vector<double>& w) {
-         LinAlgMultiplyVector(4, 2, a.data(), 3, v.data(), 1, w.data(), 1);
-       }, vectorCheck},
-      {"zero step", [](std::vector<double>& a, std::vector<double>& v, std::vector<double>& w) {
-         LinAlgMultiplyVector(2, 2, a.data(), 2, v.data(), 0, w.data(), 1);
-       }, vectorCheck},
-      {"negative rows", [](std::vector<double>& a, std::vector<double>& v, std::vector<double>& w) {
-         LinAlgMultiplyVector(-1, 2, a.data(), 1, v.data(), 1, w.data(), 1);
-       }, vectorCheck},
-      {"ldb below the inner size", [](std::vector<double>& a, std::vector<double>& v, std::vector<double>& w) {
-         LinAlgMultiplyMatrix(2, 2, 3, a.data(), 2, v.data(), 2, w.data(), 2);
-       }, matrixCheck},
-      {"ldc below the rows", [](std::vector<double>& a, std::vector<double>& v, std::vector<double>& w) {
-         LinAlgMultiplyMatrix(3, 1, 1, a.data(), 3, v.data(), 1, w.data(), 2);
-       }, matrixCheck},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(c.call(A, x, y), KilledBySignal(SIGABRT), HasSubstr(c.check)) << c.name;
-  }
+  vztest::ExpectEachStops({
+      {"lda below the rows",
+       [&] { LinAlgMultiplyVector(4, 2, A.data(), 3, x.data(), 1, y.data(), 1); }, vectorCheck},
+      {"zero step", [&] { LinAlgMultiplyVector(2, 2, A.data(), 2, x.data(), 0, y.data(), 1); },
+       vectorCheck},
+      {"negative rows", [&] { LinAlgMultiplyVector(-1, 2, A.data(), 1, x.data(), 1, y.data(), 1); },
+       vectorCheck},
+      {"ldb below the inner size",
+       [&] { LinAlgMultiplyMatrix(2, 2, 3, A.data(), 2, x.data(), 2, y.data(), 2); }, matrixCheck},
+      {"ldc below the rows",
+       [&] { LinAlgMultiplyMatrix(3, 1, 1, A.data(), 3, x.data(), 1, y.data(), 2); }, matrixCheck},
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "LinAlgVectorComplex.h"
 #include "LinAlgVectorReal.h"
 #include "VzTestFiles.h"
+#include "VzDeathCases.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -197,14 +198,16 @@ using LinAlgVectorDeathTest = linalgtest::DeathTest;
 TEST_F(LinAlgVectorDeathTest, IndexOutOfRangeStops) {
   LinAlgVectorReal real(3, 0.0);
   LinAlgVectorComplex complexVector(3);
-  const auto stop = KilledBySignal(SIGABRT);
-  EXPECT_EXIT(real.GetValue(3), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real.GetValue(-1), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real.SetValue(3, 1.0), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real(-1) = 1.0, stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector.GetValue(3), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector.SetValue(-1, LinAlgComplex()), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector(3) = LinAlgComplex(), stop, HasSubstr("i<m && i>=0"));
+  const char* check = "i<m && i>=0";
+  vztest::ExpectEachStops({
+      {"real GetValue past the end", [&] { real.GetValue(3); }, check},
+      {"real GetValue before the start", [&] { real.GetValue(-1); }, check},
+      {"real SetValue past the end", [&] { real.SetValue(3, 1.0); }, check},
+      {"real element before the start", [&] { real(-1) = 1.0; }, check},
+      {"complex GetValue past the end", [&] { complexVector.GetValue(3); }, check},
+      {"complex SetValue before the start", [&] { complexVector.SetValue(-1, LinAlgComplex()); }, check},
+      {"complex element past the end", [&] { complexVector(3) = LinAlgComplex(); }, check},
+  });
 }
 
 TEST_F(LinAlgVectorDeathTest, SizeMismatchesStop) {

@@ -1,6 +1,7 @@
 #include "ZuString.h"
 
 #include "VzTestFiles.h"
+#include "VzDeathCases.h"
 #include "ZuStringList.h"
 
 #include <gmock/gmock.h>
@@ -390,11 +391,13 @@ TEST(ZuStringList, JoinContainsAndRemove) {
 TEST(ZuStringListDeathTest, IndicesOutsideTheListStop) {
   ZuStringList list;
   list.push_back("a");
-  EXPECT_EXIT(list.remove(1), KilledBySignal(SIGABRT),
-              HasSubstr("elementID<(int)m_Data.size() && elementID>=0"));
-  EXPECT_EXIT(list.remove(-1), KilledBySignal(SIGABRT),
-              HasSubstr("elementID<(int)m_Data.size() && elementID>=0"));
-  EXPECT_EXIT(list[1], KilledBySignal(SIGABRT), HasSubstr("i<(int)m_Data.size() && i>=0"));
   const ZuStringList& constList = list;
-  EXPECT_EXIT(constList[-1], KilledBySignal(SIGABRT), HasSubstr("i<(int)m_Data.size() && i>=0"));
+  const char* removeCheck = "elementID<(int)m_Data.size() && elementID>=0";
+  const char* indexCheck = "i<(int)m_Data.size() && i>=0";
+  vztest::ExpectEachStops({
+      {"remove past the end", [&] { list.remove(1); }, removeCheck},
+      {"remove before the start", [&] { list.remove(-1); }, removeCheck},
+      {"element past the end", [&] { list[1]; }, indexCheck},
+      {"const element before the start", [&] { constList[-1]; }, indexCheck},
+  });
 }
