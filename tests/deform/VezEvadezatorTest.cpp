@@ -12,6 +12,7 @@
 #include "DeformTestMesh.h"
 #include "ParamParser.h"
 #include "R2Image.h"
+#include "VzDeathCases.h"
 #include "VzTestParams.h"
 
 using testing::ElementsAre;
@@ -433,16 +434,18 @@ TEST_F(VezEvadezatorDeathTest, BrokenPreconditionsStopWithTheFailedCheck) {
   VezEvadezator d(image, "d");
   std::vector<double> two = {0.5, 0.5}, four = {0.1, 0.1, 0.2, 0.2}, odd = {0.1, 0.2, 0.3};
   d.InitializeCtrlPntState(two, two);
-  EXPECT_EXIT(d.MoveAllControlPoints(four), KilledBySignal(SIGABRT),
-              HasSubstr("ctrlpnts.size()==m_ControlPointsNewPos.size()"));
-  EXPECT_EXIT(d.InitializeCtrlPntState(two, four), KilledBySignal(SIGABRT),
-              HasSubstr("newVals.size() <= origVals.size()"));
-  EXPECT_EXIT(d.InitializeCtrlPntState(odd, two), KilledBySignal(SIGABRT),
-              HasSubstr("origVals.size() % 2 == 0"));
-  EXPECT_EXIT(d.ClearControls(true), KilledBySignal(SIGABRT),
-              HasSubstr("m_DeformationType==DEFORM_REGULAR_MESH"));
-  EXPECT_EXIT(d.IsTransparent(0, 0), KilledBySignal(SIGABRT), HasSubstr("m_pImage->Width()"));
-  EXPECT_EXIT(MakeMesh(d, 0, 3), KilledBySignal(SIGABRT), HasSubstr("resX >= 1 && resY >= 1"));
+  vztest::ExpectEachStops({
+      {"moving all points with too many values", [&] { d.MoveAllControlPoints(four); },
+       "ctrlpnts.size()==m_ControlPointsNewPos.size()"},
+      {"more targets than rest values", [&] { d.InitializeCtrlPntState(two, four); },
+       "newVals.size() <= origVals.size()"},
+      {"an odd list of rest values", [&] { d.InitializeCtrlPntState(odd, two); },
+       "origVals.size() % 2 == 0"},
+      {"a bake without a mesh", [&] { d.ClearControls(true); },
+       "m_DeformationType==DEFORM_REGULAR_MESH"},
+      {"transparency of a pixel of no image", [&] { d.IsTransparent(0, 0); }, "m_pImage->Width()"},
+      {"a mesh of no columns", [&] { MakeMesh(d, 0, 3); }, "resX >= 1 && resY >= 1"},
+  });
   // A subclass that left half a point in the list.
   d.m_ControlPointsNewPos.push_back(0.3);
   EXPECT_EXIT(d.SelectControlPoint(0.5, 0.5), KilledBySignal(SIGABRT),
