@@ -249,15 +249,8 @@ TEST(LinAlgMatrixComplex, InverseWorkArrayIsSizedByLapack) {
   const int n = 200;
   std::mt19937 rng(73);
   LinAlgMatrixComplex a = WellConditioned(n, rng);
-  // Start from an empty cache, so that the array asked for is seen even when
-  // an earlier test of this process cached its size. No caller holds a work
-  // array between calls, so dropping them is safe.
-  LinAlgMatrixComplex::m_LapackComplexWorkspaces.clear();
-  a.Inverse();
-  std::vector<int> sizes;
-  for (const auto& slot : LinAlgMatrixComplex::m_LapackComplexWorkspaces) {
-    for (const auto& entry : slot.second) sizes.push_back(entry.first);
-  }
+  const std::vector<int> sizes =
+      linalgtest::WorkspaceSizesAskedFor(LinAlgMatrixComplex::m_LapackComplexWorkspaces, [&] { a.Inverse(); });
   ASSERT_FALSE(sizes.empty());
   for (int size : sizes) {
     EXPECT_GE(size, n);

@@ -251,15 +251,8 @@ TEST(LinAlgMatrixReal, InverseWorkArrayIsSizedByLapack) {
   const int n = 300;
   std::mt19937 rng(31);
   LinAlgMatrixReal a = WellConditioned(n, rng);
-  // Start from an empty cache, so that the array asked for is seen even when
-  // an earlier test of this process cached its size. No caller holds a work
-  // array between calls, so dropping them is safe.
-  LinAlgMatrixReal::m_LapackWorkspaces.clear();
-  a.Inverse();
-  std::vector<int> sizes;
-  for (const auto& slot : LinAlgMatrixReal::m_LapackWorkspaces) {
-    for (const auto& entry : slot.second) sizes.push_back(entry.first);
-  }
+  const std::vector<int> sizes =
+      linalgtest::WorkspaceSizesAskedFor(LinAlgMatrixReal::m_LapackWorkspaces, [&] { a.Inverse(); });
   ASSERT_FALSE(sizes.empty());
   for (int size : sizes) {
     EXPECT_GE(size, n);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace linalgtest {
 
@@ -66,6 +67,20 @@ inline double MaxAbsDifference(const LinAlgMatrixReal& a, const LinAlgMatrixReal
   for (int j = 0; j < a.n; j++)
     for (int i = 0; i < a.m; i++) worst = std::max(worst, std::fabs(a(i, j) - b(i, j)));
   return worst;
+}
+
+// The sizes of the work arrays `operation` asks for, seen in an empty cache
+// (so also when an earlier test of this process cached them). No caller holds
+// a work array between calls, so dropping the cached ones is safe.
+template <class Workspaces, class Operation>
+std::vector<int> WorkspaceSizesAskedFor(Workspaces& workspaces, Operation operation) {
+  workspaces.clear();
+  operation();
+  std::vector<int> sizes;
+  for (const auto& slot : workspaces) {
+    for (const auto& entry : slot.second) sizes.push_back(entry.first);
+  }
+  return sizes;
 }
 
 // Death tests fork; OpenBLAS may run threads of its own, so re-execute instead.

@@ -216,27 +216,16 @@ TEST_P(MLSDeformer, LongDragStaysWithTheFullComputation) {
   const int points = 7;
   std::vector<double> rest = RandomGridPoints(rng, points, 20, 16), targets = rest;
   deformer.InitializeCtrlPntState(rest, targets);
-  std::uniform_int_distribution<int> pick(0, points - 1);
-  std::normal_distribution<double> step(0.0, 0.01);
   double worst = 0;
-  int moves = 0;
-  for (int stroke = 0; stroke < 30; ++stroke) {
-    const int k = pick(rng);
-    deformer.m_SelectedCtrlPnt = k;
-    for (int s = 0; s < 40; ++s) {
-      targets[2 * k] = std::fmin(0.98, std::fmax(0.02, targets[2 * k] + step(rng)));
-      targets[2 * k + 1] = std::fmin(0.98, std::fmax(0.02, targets[2 * k + 1] + step(rng)));
-      deformer.MoveSelectedControlPoint(targets[2 * k], targets[2 * k + 1]);
-      deformer.m_NeedsDeform = true;  // as the redraw sets it
-      ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
-      const std::vector<Vec2> full = FullComputation(deformer);
-      for (size_t i = 0; i < full.size(); ++i) {
-        const VezEvadezator::ImgVertex& v = deformer.m_Vertices[i];
-        worst = std::fmax(worst, std::hypot(v.m_fX - full[i].x, v.m_fY - full[i].y));
-      }
-      ++moves;
+  const int moves = deformtest::RandomDrag(deformer, rng, targets, 30, 40, 0.01, [&](int) {
+    deformer.m_NeedsDeform = true;  // as the redraw sets it
+    ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
+    const std::vector<Vec2> full = FullComputation(deformer);
+    for (size_t i = 0; i < full.size(); ++i) {
+      const VezEvadezator::ImgVertex& v = deformer.m_Vertices[i];
+      worst = std::fmax(worst, std::hypot(v.m_fX - full[i].x, v.m_fY - full[i].y));
     }
-  }
+  });
   EXPECT_EQ(moves, 1200);
   EXPECT_LT(worst, 1e-9);
   EXPECT_LT(ErrorToReference(rest, targets), 1e-9);

@@ -240,25 +240,14 @@ TEST_F(MeanValueDeformer, LongDragStaysWithTheFullComputation) {
                                  9 / 12.0, 0.9, 3 / 12.0, 0.8, 1 / 12.0,  0.5};
   std::vector<double> targets = polygon;
   deformer.InitializeCtrlPntState(polygon, targets);
-  std::uniform_int_distribution<int> pick(0, 5);
-  std::normal_distribution<double> step(0.0, 0.01);
   double worst = 0;
-  int moves = 0;
-  for (int stroke = 0; stroke < 30; ++stroke) {
-    const int k = pick(rng);
-    deformer.m_SelectedCtrlPnt = k;
-    for (int s = 0; s < 40; ++s) {
-      targets[2 * k] = std::fmin(0.98, std::fmax(0.02, targets[2 * k] + step(rng)));
-      targets[2 * k + 1] = std::fmin(0.98, std::fmax(0.02, targets[2 * k + 1] + step(rng)));
-      deformer.MoveSelectedControlPoint(targets[2 * k], targets[2 * k + 1]);
-      Redraw();
-      ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
-      worst = std::fmax(worst, Error([&](double x, double y, double& ox, double& oy) {
-                          deformer.MapPoint(x, y, ox, oy);
-                        }));
-      ++moves;
-    }
-  }
+  const int moves = deformtest::RandomDrag(deformer, rng, targets, 30, 40, 0.01, [&](int) {
+    Redraw();
+    ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
+    worst = std::fmax(worst, Error([&](double x, double y, double& ox, double& oy) {
+                        deformer.MapPoint(x, y, ox, oy);
+                      }));
+  });
   EXPECT_EQ(moves, 1200);
   EXPECT_LT(worst, 1e-9);
   std::vector<double> all = deformtest::Jitter(rng, polygon, 0.05);
