@@ -1,11 +1,13 @@
 // Cost of one step of each deformation method, as the window runs it for a
 // motion event and the redraw that follows (MapMeshVertices):
-//   BM_*AllPoints: every control point moves (an animation frame); the
-//     targets alternate between two sets so that every step recomputes;
+//   BM_*AllPoints and the quasi-conformal and small MLS ones: every control
+//     point moves (an animation frame); the targets alternate between two
+//     sets so that every step recomputes;
 //   BM_*OnePoint: one selected point is dragged (the mouse), along a small
 //     circle so that every step moves it.
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 
@@ -28,7 +30,7 @@ const bool kSingleThreaded = [] {
   return true;
 }();
 
-enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID };
+enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID, QC_AFFINE, QC_MEAN_VALUE, QC_PER_VERTEX };
 
 std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   switch (method) {
@@ -36,9 +38,29 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
     case MLS_SIMILARITY:
       return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
     case MLS_RIGID: return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_RIGID);
+    case QC_AFFINE:
+      return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    case QC_MEAN_VALUE:
+      return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS);
+    case QC_PER_VERTEX:
+      return std::make_unique<DeformQuasiConf>(image, "QC",
+                                               DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
   }
   return nullptr;
 }
+
+// Swallows what the deformers print while it lives (the quasi-conformal one
+// prints its Moebius maps on every step).
+class QuietConsole {
+ public:
+  QuietConsole() : m_Console(std::cout.rdbuf(m_Quiet.rdbuf())) {}
+  ~QuietConsole() { std::cout.rdbuf(m_Console); }
+  void Clear() { m_Quiet.str(""); }
+
+ private:
+  std::ostringstream m_Quiet;
+  std::streambuf* m_Console;
+};
 
 struct Scene {
   std::unique_ptr<VezEvadezator> deformer;
@@ -51,11 +73,9 @@ Scene MakeScene(benchmark::State& state, Method method) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
+  QuietConsole quiet;
   Scene scene;
   scene.deformer = MakeDeformer(method, image);
-
-  std::ostringstream quiet;
-  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
   scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
                                              -1.0, 0.0, 1.0, 0.0, 1.0);
   std::mt19937 rng(points);
@@ -69,7 +89,6 @@ Scene MakeScene(benchmark::State& state, Method method) {
     for (double v : scene.rest) set.push_back(v + offset(rng));
   }
   scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
-  std::cout.rdbuf(console);
   benchmark::DoNotOptimize(kSingleThreaded);
   return scene;
 }
@@ -82,6 +101,7 @@ void Report(benchmark::State& state, const VezEvadezator& deformer) {
 void AllPointsStep(benchmark::State& state, Method method) {
   Scene scene = MakeScene(state, method);
   VezEvadezator& deformer = *scene.deformer;
+  QuietConsole quiet;
   int step = 0;
   for (auto _ : state) {
     deformer.MoveAllControlPoints(scene.targets[++step % 2]);
@@ -89,6 +109,7 @@ void AllPointsStep(benchmark::State& state, Method method) {
     deformer.MapMeshVertices();
     benchmark::DoNotOptimize(deformer.m_Vertices.data());
     benchmark::ClobberMemory();
+    quiet.Clear();
   }
   Report(state, deformer);
 }
@@ -104,6 +125,7 @@ void OnePointStep(benchmark::State& state, Method method) {
     path.push_back(x + 0.02 * std::cos(2 * M_PI * k / 64));
     path.push_back(y + 0.02 * std::sin(2 * M_PI * k / 64));
   }
+  QuietConsole quiet;
   size_t step = 0;
   for (auto _ : state) {
     deformer.MoveSelectedControlPoint(path[step], path[step + 1]);
@@ -112,6 +134,7 @@ void OnePointStep(benchmark::State& state, Method method) {
     deformer.MapMeshVertices();
     benchmark::DoNotOptimize(deformer.m_Vertices.data());
     benchmark::ClobberMemory();
+    quiet.Clear();
   }
   Report(state, deformer);
 }
@@ -130,6 +153,25 @@ void BM_MeanValueCoordsOnePoint(benchmark::State& state) { OnePointStep(state, M
 void BM_MLSSimilarityOnePoint(benchmark::State& state) { OnePointStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidOnePoint(benchmark::State& state) { OnePointStep(state, MLS_RIGID); }
 
+// The quasi-conformal deformer on the meshes and point counts of its targets.
+void QuasiConfSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {49, 99}) {
+    for (int points : {4, 8, 16}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
+}
+
+void BM_QuasiConfAffine(benchmark::State& state) { AllPointsStep(state, QC_AFFINE); }
+void BM_QuasiConfMeanValue(benchmark::State& state) { AllPointsStep(state, QC_MEAN_VALUE); }
+void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
+
+BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
+BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
+BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
 BENCHMARK(BM_MLSSimilarityAllPoints)->Apply(MeshSizes);
 BENCHMARK(BM_MLSRigidAllPoints)->Apply(MeshSizes);
