@@ -98,6 +98,15 @@ void Report(benchmark::State& state, const VezEvadezator& deformer) {
   state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
 }
 
+// The redraw that follows a motion: it sets m_NeedsDeform and maps the mesh.
+void Redraw(VezEvadezator& deformer, QuietConsole& quiet) {
+  deformer.m_NeedsDeform = true;
+  deformer.MapMeshVertices();
+  benchmark::DoNotOptimize(deformer.m_Vertices.data());
+  benchmark::ClobberMemory();
+  quiet.Clear();
+}
+
 void AllPointsStep(benchmark::State& state, Method method) {
   Scene scene = MakeScene(state, method);
   VezEvadezator& deformer = *scene.deformer;
@@ -105,11 +114,7 @@ void AllPointsStep(benchmark::State& state, Method method) {
   int step = 0;
   for (auto _ : state) {
     deformer.MoveAllControlPoints(scene.targets[++step % 2]);
-    deformer.m_NeedsDeform = true;  // as a redraw sets it
-    deformer.MapMeshVertices();
-    benchmark::DoNotOptimize(deformer.m_Vertices.data());
-    benchmark::ClobberMemory();
-    quiet.Clear();
+    Redraw(deformer, quiet);
   }
   Report(state, deformer);
 }
@@ -130,11 +135,7 @@ void OnePointStep(benchmark::State& state, Method method) {
   for (auto _ : state) {
     deformer.MoveSelectedControlPoint(path[step], path[step + 1]);
     step = (step + 2) % path.size();
-    deformer.m_NeedsDeform = true;  // as a redraw sets it
-    deformer.MapMeshVertices();
-    benchmark::DoNotOptimize(deformer.m_Vertices.data());
-    benchmark::ClobberMemory();
-    quiet.Clear();
+    Redraw(deformer, quiet);
   }
   Report(state, deformer);
 }
