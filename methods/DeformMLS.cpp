@@ -3,6 +3,7 @@
 #include "LinAlgProducts.h"
 #include "ZuAssert.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cmath>
@@ -105,14 +106,22 @@ void DeformMLS::FitTables::Build(const LinAlgComplex* rest, int N, const LinAlgC
     const LinAlgComplex centred = rest[j] - g;
     restFactors[j] = LinAlgComplex(centred.re, -centred.im);
   }
+  withoutFit.clear();
   std::vector<double> w(N);
   for (int i = 0; i < V; ++i) {
     // Weights 1 / (|P_i - p_j| + 1e-6)^2, normalised; s is their sum after
-    // normalising (1 up to rounding), as the centroids divide by it.
+    // normalising (1 up to rounding), as the centroids divide by it. They are
+    // taken relative to the nearest point's, which is 1: far from every point
+    // the plain weights would all underflow to 0 (and hypot: squared
+    // distances overflow beyond 1e154).
+    double nearest = INFINITY;
+    for (int j = 0; j < N; ++j) {
+      w[j] = std::hypot(P[i].re - rest[j].re, P[i].im - rest[j].im) + 1e-6;
+      nearest = std::min(nearest, w[j]);
+    }
     double weightSum = 0.0;
     for (int j = 0; j < N; ++j) {
-      const double dx = P[i].re - rest[j].re, dy = P[i].im - rest[j].im;
-      const double W = 1.0 / (std::sqrt(dx * dx + dy * dy) + 1e-6);
+      const double W = nearest / w[j];
       w[j] = W * W;
       weightSum += w[j];
     }
@@ -134,9 +143,12 @@ void DeformMLS::FitTables::Build(const LinAlgComplex* rest, int N, const LinAlgC
     }
     LinAlgComplex arm = P[i] - g - restCentroid;
     // The similarity scales by 1 / mu; the rigid fit keeps only directions.
-    // mu vanishes only where every weight but one underflows: the vertex then
-    // sits on the centroid's target.
-    if (type == MLS_FIT_SIMILARITY) arm = mu > 0 ? arm * (1.0 / mu) : LinAlgComplex(0.0, 0.0);
+    if (type == MLS_FIT_SIMILARITY) arm = arm * (1.0 / mu);
+    if (!(mu > 0) || !std::isfinite(arm.re) || !std::isfinite(arm.im)) {
+      // No rotation or scale can be told from these rest points here.
+      withoutFit.push_back(i);
+      arm = restCentroid = LinAlgComplex(0.0, 0.0);
+    }
     centroidX[i] = restCentroid.re;
     centroidY[i] = restCentroid.im;
     armX[i] = arm.re;
@@ -160,7 +172,8 @@ void DeformMLS::FitTables::SetTargets(const LinAlgComplex* targets) {
   LinAlgMultiplyMatrix(V, 4, N, weights.data(), V, columns, N, sums.data(), V);
 }
 
-void DeformMLS::FitTables::MovePoint(int j, LinAlgComplex delta, double* out, int stride) {
+void DeformMLS::FitTables::MovePoint(int j, LinAlgComplex delta, const LinAlgComplex* targets,
+                                     double* out, int stride) {
   const int V = vertexCount;
   ZU_ASSERT(!restCoincide && j>=0 && j<pointCount);
   const LinAlgComplex factor = restFactors[j] * delta;
@@ -178,11 +191,11 @@ void DeformMLS::FitTables::MovePoint(int j, LinAlgComplex delta, double* out, in
     }
     return;
   }
-  Map(w, delta, factor, out, stride);
+  Map(w, delta, factor, targets, out, stride);
 }
 
 void DeformMLS::FitTables::Map(const double* w, LinAlgComplex delta, LinAlgComplex factor,
-                               double* out, int stride) {
+                               const LinAlgComplex* targets, double* out, int stride) {
   const int V = vertexCount;
   double* qx = sums.data();
   double* qy = qx + V;
@@ -207,10 +220,19 @@ void DeformMLS::FitTables::Map(const double* w, LinAlgComplex delta, LinAlgCompl
   } else {
     pass(rigid ? MapVertices<true, false, 2> : MapVertices<false, false, 2>);
   }
+  for (int i : withoutFit) Translate(i, targets, out, stride);
+}
+
+void DeformMLS::FitTables::Translate(int i, const LinAlgComplex* targets, double* out,
+                                     int stride) const {
+  const LinAlgComplex shift = Mean(targets, pointCount) - restMean;
+  out[static_cast<size_t>(i) * stride] = vertices[i].re + shift.re;
+  out[static_cast<size_t>(i) * stride + 1] = vertices[i].im + shift.im;
 }
 
 void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int stride) {
   const int N = pointCount, V = vertexCount;
+  allFinite = true;
   if (N == 0) {
     for (int i = 0; i < V; ++i) {
       out[static_cast<size_t>(i) * stride] = vertices[i].re;
@@ -220,14 +242,18 @@ void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int 
   }
   if (restCoincide || AllEqual(targets, N)) {
     // No rotation or scale is defined: keep the shape and move it.
-    const LinAlgComplex shift = Mean(targets, N) - restMean;
-    for (int i = 0; i < V; ++i) {
-      out[static_cast<size_t>(i) * stride] = vertices[i].re + shift.re;
-      out[static_cast<size_t>(i) * stride + 1] = vertices[i].im + shift.im;
-    }
+    for (int i = 0; i < V; ++i) Translate(i, targets, out, stride);
     return;
   }
-  Map(nullptr, LinAlgComplex(0.0, 0.0), LinAlgComplex(0.0, 0.0), out, stride);
+  Map(nullptr, LinAlgComplex(0.0, 0.0), LinAlgComplex(0.0, 0.0), targets, out, stride);
+  // Targets far beyond the square (an animation file's) can overflow a fit:
+  // such a vertex moves with the mean points.
+  for (int i = 0; i < V; ++i) {
+    const double* mapped = out + static_cast<size_t>(i) * stride;
+    if (std::isfinite(mapped[0]) && std::isfinite(mapped[1])) continue;
+    Translate(i, targets, out, stride);
+    allFinite = false;
+  }
 }
 
 void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) {
@@ -329,11 +355,11 @@ void DeformMLS::DeformMesh() {
   const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
   if (m_Factors.restCoincide) {
     // No sums to keep: the map is a translation.
-  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts) {
+  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite) {
     // A drag: one pass over the vertices, whatever the number of points.
     const LinAlgComplex delta =
         m_Targets[moved] - LinAlgComplex(m_DeformedTargets[2 * moved], m_DeformedTargets[2 * moved + 1]);
-    m_Factors.MovePoint(moved, delta, sumsUsed ? out : nullptr, stride);
+    m_Factors.MovePoint(moved, delta, m_Targets.data(), sumsUsed ? out : nullptr, stride);
     ++m_PointMoves;
     m_DeformedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_DeformedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];

@@ -80,19 +80,28 @@ class DeformMLS : public VezEvadezator {
     std::vector<double> sums;
     // The targets' columns of the product: 4 x N, as the sums.
     std::vector<double> targetColumns;
+    // Vertices where rounding leaves no fit (rest points closer together
+    // than it can tell apart): they move with the mean points.
+    std::vector<int> withoutFit;
+    // Every vertex the last Write wrote was finite; single-point updates
+    // build on that.
+    bool allFinite = true;
 
     void Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V, MLSErrorType type);
     // The sums for all targets (one product).
     void SetTargets(const LinAlgComplex* targets);
-    // The sums after point j moved by delta; with `out` set, mapped vertex i
-    // is written to out[i * stride] (x) and out[i * stride + 1] (y) in the
-    // same pass.
-    void MovePoint(int j, LinAlgComplex delta, double* out, int stride);
+    // The sums after point j moved by delta to the new targets; with `out`
+    // set, mapped vertex i is written to out[i * stride] (x) and
+    // out[i * stride + 1] (y) in the same pass.
+    void MovePoint(int j, LinAlgComplex delta, const LinAlgComplex* targets, double* out, int stride);
     // Every vertex's map from the sums, written as MovePoint writes it.
     void Write(const LinAlgComplex* targets, double* out, int stride);
     // The pass behind both: adds w times the motion to the sums when w is
     // set, then writes every vertex's map.
-    void Map(const double* w, LinAlgComplex delta, LinAlgComplex factor, double* out, int stride);
+    void Map(const double* w, LinAlgComplex delta, LinAlgComplex factor,
+             const LinAlgComplex* targets, double* out, int stride);
+    // Vertex i moved as the mean points moved.
+    void Translate(int i, const LinAlgComplex* targets, double* out, int stride) const;
   };
 
   bool FactorsMatchRest() const;
