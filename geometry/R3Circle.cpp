@@ -38,8 +38,7 @@ static const int circle_tables_filled = R3InitCircle();
 R3Circle::R3Circle(const R3Point& center, double radius, const R3Vector& normal)
     : center(center), radius(radius), plane(center, normal) {}
 
-R3Circle::R3Circle(const R3Point& p1, const R3Point& p2, const R3Point& p3)
-    : plane(p1, p2, p3) {
+R3Circle::R3Circle(const R3Point& p1, const R3Point& p2, const R3Point& p3) : plane(p1, p2, p3) {
   RNAbort("Not Implemented");
 }
 
@@ -69,7 +68,8 @@ R3Box R3Circle::TightBBox() const {
   normal /= normalLength;
   // Along axis i the disc reaches r times the sine of the axis' angle to the normal.
   R3Vector reach;
-  for (int i = 0; i < 3; i++) reach[i] = radius * std::sqrt(std::max(0.0, 1.0 - normal[i] * normal[i]));
+  for (int i = 0; i < 3; i++)
+    reach[i] = radius * std::sqrt(std::max(0.0, 1.0 - normal[i] * normal[i]));
   return R3Box(center - reach, center + reach);
 }
 

@@ -18,19 +18,21 @@ R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R3Vector& norm
     : position(position), normal(normal), texcoords(R2null_point), flags(R3_DRAW_VERTEX_NORMALS) {}
 
 R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R2Point& texcoords)
-    : position(position), normal(R3null_vector), texcoords(texcoords),
+    : position(position),
+      normal(R3null_vector),
+      texcoords(texcoords),
       flags(R3_DRAW_TEXTURE_COORDS) {}
 
 R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R3Vector& normal,
                                    const R2Point& texcoords)
-    : position(position), normal(normal), texcoords(texcoords),
+    : position(position),
+      normal(normal),
+      texcoords(texcoords),
       flags(R3_DRAW_VERTEX_NORMALS | R3_DRAW_TEXTURE_COORDS) {}
 
 bool R3TriangleVertex::HasNormal() const { return flags.Intersects(R3_DRAW_VERTEX_NORMALS); }
 
-bool R3TriangleVertex::HasTextureCoords() const {
-  return flags.Intersects(R3_DRAW_TEXTURE_COORDS);
-}
+bool R3TriangleVertex::HasTextureCoords() const { return flags.Intersects(R3_DRAW_TEXTURE_COORDS); }
 
 void R3TriangleVertex::SetNormal(const R3Vector& normal) {
   this->normal = normal;

@@ -11,6 +11,7 @@
 #include "R3Sphere.h"
 #include "R3Surface.h"
 #include "RNBasics.h"
+#include "VzDeathCases.h"
 
 #include <gtest/gtest.h>
 
@@ -289,19 +290,21 @@ TEST(R3Shape, OutlineDrawsOnlyTheEdges) {
 
 TEST(R3ShapeDeathTest, BaseOperationsThatNeedAConcreteShapeAbort) {
   const BareShape shape;
-  EXPECT_DEATH(shape.Draw(R3_DRAW_SURFACES), "Not Implemented");
-  EXPECT_DEATH(shape.BShape(), "Not Implemented");
-  EXPECT_DEATH(shape.BBox(), "Not Implemented");
-  EXPECT_DEATH(shape.Centroid(), "Not Implemented");
   const R3Sphere sphere(R3null_point, 1);
   const R3Box box(0, 0, 0, 1, 1, 1);
-  EXPECT_DEATH(shape.Distance(R3null_point), "Not implemented");
-  EXPECT_DEATH(shape.Contains(box), "Not implemented");
-  EXPECT_DEATH(shape.Inside(sphere), "Not implemented");
-  EXPECT_DEATH(shape.Intersects(shape), "Not implemented");
-  // A box has no distance from a half-space of its own.
-  EXPECT_EXIT(box.Distance(R3Halfspace(R3posxy_plane)), testing::KilledBySignal(SIGABRT),
-              "Not implemented");
+  vztest::ExpectEachStops({
+      {"Draw", [&] { shape.Draw(R3_DRAW_SURFACES); }, "Not Implemented"},
+      {"BShape", [&] { shape.BShape(); }, "Not Implemented"},
+      {"BBox", [&] { shape.BBox(); }, "Not Implemented"},
+      {"Centroid", [&] { shape.Centroid(); }, "Not Implemented"},
+      {"Distance", [&] { shape.Distance(R3null_point); }, "Not implemented"},
+      {"Contains", [&] { shape.Contains(box); }, "Not implemented"},
+      {"Inside", [&] { shape.Inside(sphere); }, "Not implemented"},
+      {"Intersects", [&] { shape.Intersects(shape); }, "Not implemented"},
+      // A box has no distance from a half-space of its own.
+      {"box Distance half-space", [&] { box.Distance(R3Halfspace(R3posxy_plane)); },
+       "Not implemented"},
+  });
 }
 
 TEST(R3ShapeDeathTest, RelationsWithLinesRaysSpansAndPlanesAreNotImplementedYet) {
