@@ -65,13 +65,11 @@ void BM_RayTriangleArray(benchmark::State& state) {
   std::vector<std::unique_ptr<R3Triangle>> triangleStore;
   RNArray<R3TriangleVertex*> vertices;
   RNArray<R3Triangle*> triangles;
-  auto vertex = [&](int i, int j) {
-    return vertexStore[i * (n + 1) + j].get();
-  };
+  auto vertex = [&](int i, int j) { return vertexStore[i * (n + 1) + j].get(); };
   for (int i = 0; i <= n; i++)
     for (int j = 0; j <= n; j++) {
-      vertexStore.push_back(std::make_unique<R3TriangleVertex>(
-          R3Point(-3 + 6.0 * i / n, -3 + 6.0 * j / n, 0)));
+      vertexStore.push_back(
+          std::make_unique<R3TriangleVertex>(R3Point(-3 + 6.0 * i / n, -3 + 6.0 * j / n, 0)));
       vertices.Insert(vertexStore.back().get());
     }
   for (int i = 0; i < n; i++)
