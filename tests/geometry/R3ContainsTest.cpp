@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -347,6 +348,9 @@ std::vector<HoldingCase> HoldingCases() {
        }},
   };
 }
+
+// Cases show as their names in test listings.
+void PrintTo(const HoldingCase& c, std::ostream* os) { *os << c.name; }
 
 class R3ContainsPair : public testing::TestWithParam<HoldingCase> {};
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -259,6 +260,9 @@ std::vector<DistanceCase> DistanceCases() {
        }},
   };
 }
+
+// Cases show as their names in test listings.
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
 class R3DistancePair : public testing::TestWithParam<DistanceCase> {};
 

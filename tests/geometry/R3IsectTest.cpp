@@ -4,6 +4,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -531,6 +532,9 @@ std::vector<MeetingCase> MeetingCases() {
        }},
   };
 }
+
+// Cases show as their names in test listings.
+void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
 
 class R3IntersectsPair : public testing::TestWithParam<MeetingCase> {};
 
