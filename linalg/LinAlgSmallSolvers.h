@@ -5,7 +5,7 @@
 
 // LAPACK on raw column-major arrays, for small systems solved many times in
 // a loop where building matrix objects would cost more than the solve.
-// Work arrays come from the complex matrix's cache (slot 3).
+// Work arrays come from the complex matrix's cache (slots 104 to 106).
 
 // Solves a x = b for the m x n matrix a (leading dimension m, overwritten) in
 // the least-squares sense for m >= n and with the least norm for m < n; b
