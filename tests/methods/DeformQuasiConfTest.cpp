@@ -106,10 +106,22 @@ TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
       SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points");
       Fixture f(mode);
       const std::vector<double> rest = WellPosedPoints(rng, n);
-      const std::vector<double> targets = WellPosedTargets(rng, rest);
+      std::vector<double> targets = WellPosedTargets(rng, rest);
       f.Set(rest, targets);
-      const std::vector<C> Z = Points(rest), W = Points(targets);
-      EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9);
+      // Then drag steps: small moves, as the mouse makes them, and a jump.
+      for (double reach : {0.0, 0.005, 0.005, 0.05}) {
+        if (reach > 0) {
+          do targets = Jitter(rng, targets, reach);
+          while (!WellPosed(targets));
+          Console quiet;
+          f.deformer.MoveAllControlPoints(targets);
+          f.deformer.m_NeedsDeform = true;
+          f.deformer.MapMeshVertices();
+        }
+        const std::vector<C> Z = Points(rest), W = Points(targets);
+        EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9)
+            << "step of " << reach;
+      }
     }
   }
 }
