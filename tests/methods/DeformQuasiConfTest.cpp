@@ -102,7 +102,7 @@ const int kModes[] = {1, 2, 3, 4};
 TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
   std::mt19937 rng(13);
   for (int mode : kModes) {
-    for (int n = 4; n <= 8; ++n) {
+    for (int n : {4, 5, 6, 7, 8, 12}) {
       SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points");
       Fixture f(mode);
       const std::vector<double> rest = WellPosedPoints(rng, n);
@@ -239,6 +239,35 @@ TEST(DeformQuasiConf, FourPointsGiveOneMapInModesOneAndFour) {
   }
 }
 
+
+TEST(DeformQuasiConf, NoMapOfEarlierPointsIsAppliedToNewOnes) {
+  std::mt19937 rng(61);
+  for (int mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture f(mode);
+    const std::vector<double> rest = WellPosedPoints(rng, 5);
+    f.Set(rest, WellPosedTargets(rng, rest));
+    {
+      Console quiet;
+      f.deformer.ClearControls(false);
+      f.deformer.ClearControls(false);
+    }
+    // Three new points, moved: too few for any map, so the mesh is at rest.
+    const std::vector<double> fewer = WellPosedPoints(rng, 3);
+    f.Set(fewer, Jitter(rng, fewer, 0.05));
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+  }
+}
+
+TEST(DeformQuasiConf, LineModesRefuseMoreThanFourPoints) {
+  Fixture f(5);
+  const std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75, 0.5, 0.5};
+  Console console;
+  std::vector<double> r = rest, t = rest;
+  f.deformer.InitializeCtrlPntState(r, t);
+  EXPECT_THAT(console.Text(), testing::HasSubstr("[ERROR] Did not implement more than 8-point system... \n"));
+  EXPECT_TRUE(f.deformer.m_LineConstraints.empty());
+}
 
 TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
   LinAlgMatrixComplex M(2, 2);
