@@ -9,6 +9,7 @@
 #include "R3Sphere.h"
 #include "R3Triad.h"
 #include "R4Matrix.h"
+#include "VzDrawTest.h"
 #include "VzGLTest.h"
 
 #include <GL/gl.h>
@@ -50,29 +51,8 @@ Blob FindColour(const std::vector<unsigned char>& rgb, int r, int g, int b) {
 
 bool IsLine(int token) { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
 
-// The unit square over the whole window, as the viewer's cells set it up,
-// cleared to black, drawing in red. One window serves the whole suite.
-class DrawTest : public testing::Test {
+class DrawTest : public VzUnitSquareDrawTest<kSize> {
  protected:
-  static void SetUpTestSuite() { window = new VzGLTestWindow(kSize, kSize); }
-  static void TearDownTestSuite() {
-    delete window;
-    window = nullptr;
-  }
-
-  void SetUp() override {
-    window->MakeCurrent();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3d(1, 0, 0);
-  }
-  void TearDown() override { window->Swap(); }
-
   void ExpectModelviewUntouched() {
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
@@ -82,36 +62,17 @@ class DrawTest : public testing::Test {
     for (int i = 0; i < 16; i++) EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0 : 0.0);
   }
 
-  // Draws in feedback mode and returns the primitives OpenGL was given, as
-  // tokens followed by their vertex counts.
+  // The primitives OpenGL was given, as tokens followed by their vertex counts.
   template <typename DrawCall>
   std::vector<int> Feedback(DrawCall draw) {
-    std::vector<GLfloat> buffer(4096);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint n = glRenderMode(GL_RENDER);
     std::vector<int> primitives;
-    for (GLint i = 0; i < n;) {
-      const int token = static_cast<int>(buffer[i++]);
-      int vertices = 0;
-      if (token == GL_POLYGON_TOKEN)
-        vertices = static_cast<int>(buffer[i++]);
-      else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
-        vertices = 2;
-      else if (token == GL_POINT_TOKEN)
-        vertices = 1;
-      primitives.push_back(token);
-      primitives.push_back(vertices);
-      i += 3 * vertices;
+    for (const VzFeedbackPrimitive& p : VzFeedback(draw)) {
+      primitives.push_back(p.token);
+      primitives.push_back(static_cast<int>(p.vertices.size()));
     }
     return primitives;
   }
-
-  static VzGLTestWindow* window;
 };
-
-VzGLTestWindow* DrawTest::window = nullptr;
 
 }  // namespace
 
