@@ -66,10 +66,13 @@ struct Fixture {
   DeformQuasiConf deformer;
 };
 
-// No three points on a line and no four on a circle, with some margin.
+// No three points on a line and no four on a circle, with some margin. Many
+// points are normalised by a least-squares fit to all of them, which small
+// subsets on a line or circle do not spoil (and random points hardly avoid).
 bool WellPosed(const std::vector<double>& flat) {
   const std::vector<C> p = Points(flat);
   const size_t n = p.size();
+  if (n > 8) return true;
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j)
       for (size_t k = j + 1; k < n; ++k) {
