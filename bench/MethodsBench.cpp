@@ -48,7 +48,9 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
 
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-void DragStep(benchmark::State& state, Method method) {
+// stepReach > 0: the second set of targets is the first moved by up to that
+// much, as consecutive mouse positions of a drag are.
+void DragStep(benchmark::State& state, Method method, double stepReach = 0) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
@@ -68,6 +70,10 @@ void DragStep(benchmark::State& state, Method method) {
   }
   for (std::vector<double>& set : targets) {
     for (double v : rest) set.push_back(v + offset(rng));
+  }
+  if (stepReach > 0) {
+    std::uniform_real_distribution<double> step(-stepReach, stepReach);
+    for (size_t k = 0; k < rest.size(); ++k) targets[1][k] = targets[0][k] + step(rng);
   }
   deformer->InitializeCtrlPntState(rest, targets[0]);
   std::cout.rdbuf(console);
@@ -111,12 +117,16 @@ void QuasiConfSizes(benchmark::internal::Benchmark* b) {
 void BM_QuasiConfAffine(benchmark::State& state) { DragStep(state, QC_AFFINE); }
 void BM_QuasiConfMeanValue(benchmark::State& state) { DragStep(state, QC_MEAN_VALUE); }
 void BM_QuasiConfPerVertexMLS(benchmark::State& state) { DragStep(state, QC_PER_VERTEX); }
+void BM_QuasiConfPerVertexMLSSmallSteps(benchmark::State& state) {
+  DragStep(state, QC_PER_VERTEX, 0.005);
+}
 void BM_MLSSimilaritySmall(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { DragStep(state, MLS_RIGID); }
 
 BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSSmallSteps)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
