@@ -1,7 +1,10 @@
-// Cost of one drag step of each deformation method: one Deform plus
-// MapMeshVertices, as the window runs them for a motion event and the redraw
-// that follows. The targets alternate between two sets so that every step
-// really recomputes the mesh.
+// Cost of one step of each deformation method, as the window runs it for a
+// motion event and the redraw that follows (MapMeshVertices):
+//   BM_*AllPoints and the quasi-conformal and small MLS ones: every control
+//     point moves (an animation frame); the targets alternate between two
+//     sets so that every step recomputes;
+//   BM_*OnePoint: one selected point is dragged (the mouse), along a small
+//     circle so that every step moves it.
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
@@ -46,53 +49,95 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   return nullptr;
 }
 
+// Swallows what the deformers print while it lives (the quasi-conformal one
+// prints its Moebius maps on every step).
+class QuietConsole {
+ public:
+  QuietConsole() : m_Console(std::cout.rdbuf(m_Quiet.rdbuf())) {}
+  ~QuietConsole() { std::cout.rdbuf(m_Console); }
+  void Clear() { m_Quiet.str(""); }
+
+ private:
+  std::ostringstream m_Quiet;
+  std::streambuf* m_Console;
+};
+
+struct Scene {
+  std::unique_ptr<VezEvadezator> deformer;
+  std::vector<double> rest, targets[2];
+};
+
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-// stepReach > 0: the second set of targets is the first moved by up to that
-// much, as consecutive mouse positions of a drag are.
-void DragStep(benchmark::State& state, Method method, double stepReach = 0) {
+Scene MakeScene(benchmark::State& state, Method method) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
-  std::unique_ptr<VezEvadezator> deformer = MakeDeformer(method, image);
-
-  std::ostringstream quiet;
-  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-  deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
-                                       0.0, 1.0, 0.0, 1.0);
-  std::vector<double> rest, targets[2];
+  QuietConsole quiet;
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
     const double angle = 2 * M_PI * k / points;
-    rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
-    rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
   }
-  for (std::vector<double>& set : targets) {
-    for (double v : rest) set.push_back(v + offset(rng));
+  for (std::vector<double>& set : scene.targets) {
+    for (double v : scene.rest) set.push_back(v + offset(rng));
   }
-  if (stepReach > 0) {
-    std::uniform_real_distribution<double> step(-stepReach, stepReach);
-    for (size_t k = 0; k < rest.size(); ++k) targets[1][k] = targets[0][k] + step(rng);
-  }
-  deformer->InitializeCtrlPntState(rest, targets[0]);
-  std::cout.rdbuf(console);
-
-  int step = 0;
+  scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
   benchmark::DoNotOptimize(kSingleThreaded);
-  // The quasi-conformal deformer prints its Moebius maps on every step.
-  std::cout.rdbuf(quiet.rdbuf());
-  for (auto _ : state) {
-    deformer->MoveAllControlPoints(targets[++step % 2]);
-    deformer->m_NeedsDeform = true;  // as a redraw sets it
-    deformer->MapMeshVertices();
-    benchmark::DoNotOptimize(deformer->m_Vertices.data());
-    benchmark::ClobberMemory();
-    quiet.str("");
-  }
-  std::cout.rdbuf(console);
+  return scene;
+}
+
+void Report(benchmark::State& state, const VezEvadezator& deformer) {
   state.SetItemsProcessed(state.iterations());
-  state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
+  state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
+}
+
+// The redraw that follows a motion: it sets m_NeedsDeform and maps the mesh.
+void Redraw(VezEvadezator& deformer, QuietConsole& quiet) {
+  deformer.m_NeedsDeform = true;
+  deformer.MapMeshVertices();
+  benchmark::DoNotOptimize(deformer.m_Vertices.data());
+  benchmark::ClobberMemory();
+  quiet.Clear();
+}
+
+void AllPointsStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  QuietConsole quiet;
+  int step = 0;
+  for (auto _ : state) {
+    deformer.MoveAllControlPoints(scene.targets[++step % 2]);
+    Redraw(deformer, quiet);
+  }
+  Report(state, deformer);
+}
+
+void OnePointStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  const double x = scene.targets[0][0], y = scene.targets[0][1];
+  deformer.SelectControlPoint(x, y);
+  if (deformer.m_SelectedCtrlPnt != 0) state.SkipWithError("the dragged point was not selected");
+  std::vector<double> path;
+  for (int k = 0; k < 64; ++k) {
+    path.push_back(x + 0.02 * std::cos(2 * M_PI * k / 64));
+    path.push_back(y + 0.02 * std::sin(2 * M_PI * k / 64));
+  }
+  QuietConsole quiet;
+  size_t step = 0;
+  for (auto _ : state) {
+    deformer.MoveSelectedControlPoint(path[step], path[step + 1]);
+    step = (step + 2) % path.size();
+    Redraw(deformer, quiet);
+  }
+  Report(state, deformer);
 }
 
 void MeshSizes(benchmark::internal::Benchmark* b) {
@@ -102,9 +147,12 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); }
-void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
-void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsAllPoints(benchmark::State& state) { AllPointsStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsOnePoint(benchmark::State& state) { OnePointStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityOnePoint(benchmark::State& state) { OnePointStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidOnePoint(benchmark::State& state) { OnePointStep(state, MLS_RIGID); }
 
 // The quasi-conformal deformer on the meshes and point counts of its targets.
 void QuasiConfSizes(benchmark::internal::Benchmark* b) {
@@ -114,23 +162,97 @@ void QuasiConfSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void BM_QuasiConfAffine(benchmark::State& state) { DragStep(state, QC_AFFINE); }
-void BM_QuasiConfMeanValue(benchmark::State& state) { DragStep(state, QC_MEAN_VALUE); }
-void BM_QuasiConfPerVertexMLS(benchmark::State& state) { DragStep(state, QC_PER_VERTEX); }
-void BM_QuasiConfPerVertexMLSSmallSteps(benchmark::State& state) {
-  DragStep(state, QC_PER_VERTEX, 0.005);
+void BM_QuasiConfAffine(benchmark::State& state) { AllPointsStep(state, QC_AFFINE); }
+void BM_QuasiConfMeanValue(benchmark::State& state) { AllPointsStep(state, QC_MEAN_VALUE); }
+void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+void BM_QuasiConfPerVertexMLSOnePoint(benchmark::State& state) {
+  OnePointStep(state, QC_PER_VERTEX);
 }
-void BM_MLSSimilaritySmall(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
-void BM_MLSRigidSmall(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
+// The line constraints of the quasi-conformal deformer (mode 5 with Moebius
+// frames, mode 6 without): four points on mesh vertices of a rectangle, lines
+// on the bottom and top sides, two sets of targets that bend the rectangle.
+struct LinesBench {
+  LinesBench(int mode, int resolution) : console(std::cout.rdbuf(quiet.rdbuf())) {
+    static R2Image image(8, 8, 3);
+    deformer = std::make_unique<DeformQuasiConf>(image, "Lines",
+                                                 static_cast<DeformQuasiConf::IntermediateOperator>(mode));
+    deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                         0.0, 1.0, 0.0, 1.0);
+    std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+    for (double& v : rest) v = std::round(v * resolution) / resolution;
+    targets[0] = {0.28, 0.31, 0.74, 0.27, 0.69, 0.72, 0.33, 0.68};
+    targets[1] = {0.31, 0.28, 0.69, 0.33, 0.72, 0.69, 0.27, 0.71};
+    deformer->InitializeCtrlPntState(rest, rest);
+  }
+  // The deformer prints its timing every hundred steps.
+  ~LinesBench() { std::cout.rdbuf(console); }
+
+  std::ostringstream quiet;
+  std::streambuf* console;
+  std::unique_ptr<DeformQuasiConf> deformer;
+  std::vector<double> targets[2];
+};
+
+void LinesDragStep(benchmark::State& state, int mode) {
+  LinesBench bench(mode, static_cast<int>(state.range(0)));
+  DeformQuasiConf& deformer = *bench.deformer;
+  int step = 0;
+  benchmark::DoNotOptimize(kSingleThreaded);
+  for (auto _ : state) {
+    deformer.MoveAllControlPoints(bench.targets[++step % 2]);
+    deformer.m_NeedsDeform = true;  // as a redraw sets it
+    deformer.MapMeshVertices();
+    benchmark::DoNotOptimize(deformer.m_Vertices.data());
+    benchmark::ClobberMemory();
+    bench.quiet.str("");
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
+}
+
+// One preparation (as a key or a new point runs it) and the first drag step
+// after it, which factors the spline and keeps the vertices' kernel values.
+void LinesPreparation(benchmark::State& state, int mode) {
+  LinesBench bench(mode, static_cast<int>(state.range(0)));
+  DeformQuasiConf& deformer = *bench.deformer;
+  for (auto _ : state) {
+    deformer.PrepareDeformator();
+    deformer.MoveAllControlPoints(bench.targets[0]);
+    deformer.m_NeedsDeform = true;
+    deformer.Deform();
+    benchmark::ClobberMemory();
+    bench.quiet.str("");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void LinesMeshSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(49)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
+}
+
+void BM_LinesTPS(benchmark::State& state) { LinesDragStep(state, 5); }
+void BM_LinesTPSNoMoebius(benchmark::State& state) { LinesDragStep(state, 6); }
+void BM_LinesTPSPreparation(benchmark::State& state) { LinesPreparation(state, 5); }
+void BM_LinesTPSNoMoebiusPreparation(benchmark::State& state) { LinesPreparation(state, 6); }
+
+BENCHMARK(BM_LinesTPS)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSNoMoebius)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesTPSNoMoebiusPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
-BENCHMARK(BM_QuasiConfPerVertexMLSSmallSteps)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
-BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
-BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
-BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidOnePoint)->Apply(MeshSizes);
 
 }  // namespace

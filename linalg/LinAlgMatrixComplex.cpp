@@ -238,24 +238,24 @@ void LinAlgMatrixComplex::SVDDecomposeDestructive(LinAlgMatrixComplex& U, LinAlg
   const int count = std::min(m, n);
   double* realWork = GetLapackWorkspace(5 * count, 0);
   double* singularValues = GetLapackWorkspace(m, 1);
-  // OpenBLAS's complex matrix-vector kernel, which LAPACK's Householder
-  // steps call, can read one entry past the matrix it reflects: LAPACK
-  // works on copies with room to spare.
-  const size_t sizeA = static_cast<size_t>(m) * n, sizeU = static_cast<size_t>(m) * m,
-               sizeVt = static_cast<size_t>(n) * n;
-  LinAlgComplex* a = GetLapackComplexWorkspace(static_cast<int>(sizeA) + m + n, 101);
-  LinAlgComplex* u = GetLapackComplexWorkspace(static_cast<int>(sizeU) + m, 102);
-  LinAlgComplex* vt = GetLapackComplexWorkspace(static_cast<int>(sizeVt) + n, 103);
-  std::copy(data, data + sizeA, a);
+  // OpenBLAS's vector kernels read an entry past the last row of the arrays
+  // they reflect (the matrix and the factors it builds): LAPACK works on
+  // copies with slack, and the results are copied back.
+  const int slack = 8;
+  const size_t entries = static_cast<size_t>(m) * n;
+  LinAlgComplex* matrix = GetLapackComplexWorkspace(static_cast<int>(entries) + slack, 4);
+  LinAlgComplex* uFactor = GetLapackComplexWorkspace(m * m + slack, 5);
+  LinAlgComplex* vtFactor = GetLapackComplexWorkspace(n * n + slack, 6);
+  std::copy(data, data + entries, matrix);
   int info = 0;
   LinAlgCallWithWorkArray(GetLapackComplexWorkspace, 0, [&](LinAlgComplex* work, int* workSize) {
-    zgesvd_("A", "A", &m, &n, a, &m, singularValues, u, &m, vt, &n, work, workSize, realWork,
-            &info, 1, 1);
+    zgesvd_("A", "A", &m, &n, matrix, &m, singularValues, uFactor, &m, vtFactor, &n, work, workSize,
+            realWork, &info, 1, 1);
   });
   ZU_ASSERT(info==0);
-  std::copy(a, a + sizeA, data);
-  std::copy(u, u + sizeU, U.data);
-  std::copy(vt, vt + sizeVt, Vt.data);
+  std::copy(matrix, matrix + entries, data);
+  std::copy(uFactor, uFactor + static_cast<size_t>(m) * m, U.data);
+  std::copy(vtFactor, vtFactor + static_cast<size_t>(n) * n, Vt.data);
   for (int k = 0; k < count; k++) S.data[k] = LinAlgComplex(singularValues[k], 0);
 }
 
