@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "RNRgb.h"
@@ -11,12 +12,24 @@
 
 namespace {
 
+// Flags that are on only when present with the value "true".
+bool FlagOnlyWhenTrue(ParamParser& params, const ZuString& module, const char* key) {
+  bool present = false;
+  const ZuString value = params.GetStrValue(module, key, present);
+  return present && value == "true";
+}
+
 // Constructs the deformer of one type name; null for a name no class has.
 // One branch per type: new deformation methods are added here.
 VezEvadezator* ConstructDeformator(ParamParser& params, const ZuString& type,
                                    const ZuString& moduleName, const ZuString& displayName,
                                    R2Image& image) {
   if (type == "DeformMeanValueCoords") return new DeformMeanValueCoords(image, displayName);
+  if (type == "DeformAsRigidAsPossible") {
+    return new DeformAsRigidAsPossible(FlagOnlyWhenTrue(params, moduleName, "QuasiConf"),
+                                       FlagOnlyWhenTrue(params, moduleName, "Rescale"), image,
+                                       displayName);
+  }
   if (type == "NullDeformator") return new VezEvadezator(image, moduleName);
   if (type == "DeformMLS") {
     bool present = false;
