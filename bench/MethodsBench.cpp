@@ -2,6 +2,7 @@
 // MapMeshVertices, as the window runs them for a motion event and the redraw
 // that follows. The targets alternate between two sets so that every step
 // really recomputes the mesh.
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "R2Image.h"
@@ -26,7 +27,7 @@ const bool kSingleThreaded = [] {
   return true;
 }();
 
-enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID };
+enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID, ARAP, ARAP_RESCALE };
 
 std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   switch (method) {
@@ -34,13 +35,16 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
     case MLS_SIMILARITY:
       return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
     case MLS_RIGID: return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_RIGID);
+    case ARAP: return std::make_unique<DeformAsRigidAsPossible>(false, false, image, "ARAP");
+    case ARAP_RESCALE: return std::make_unique<DeformAsRigidAsPossible>(false, true, image, "ARAP");
   }
   return nullptr;
 }
 
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-void DragStep(benchmark::State& state, Method method) {
+std::unique_ptr<VezEvadezator> Prepared(benchmark::State& state, Method method,
+                                        std::vector<double> (&targets)[2]) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
@@ -50,7 +54,7 @@ void DragStep(benchmark::State& state, Method method) {
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
   deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
                                        0.0, 1.0, 0.0, 1.0);
-  std::vector<double> rest, targets[2];
+  std::vector<double> rest;
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
@@ -63,7 +67,12 @@ void DragStep(benchmark::State& state, Method method) {
   }
   deformer->InitializeCtrlPntState(rest, targets[0]);
   std::cout.rdbuf(console);
+  return deformer;
+}
 
+void DragStep(benchmark::State& state, Method method) {
+  std::vector<double> targets[2];
+  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets);
   int step = 0;
   benchmark::DoNotOptimize(kSingleThreaded);
   for (auto _ : state) {
@@ -91,5 +100,30 @@ void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
 BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
 BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
 BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
+
+// As-rigid-as-possible: a drag, and the preparation that every added control
+// point runs (both systems assembled and factored, the fitted triangles set up).
+void ARAPMeshSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {30, 50, 100}) b->Args({resolution, 8});
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
+}
+
+void AddedPoint(benchmark::State& state, Method method) {
+  std::vector<double> targets[2];
+  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets);
+  for (auto _ : state) {
+    deformer->PrepareDeformator();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ARAP(benchmark::State& state) { DragStep(state, ARAP); }
+void BM_ARAPRescale(benchmark::State& state) { DragStep(state, ARAP_RESCALE); }
+void BM_ARAPAddedPoint(benchmark::State& state) { AddedPoint(state, ARAP_RESCALE); }
+
+BENCHMARK(BM_ARAP)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPRescale)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
