@@ -1,5 +1,3 @@
-#include "LinAlgMatrixSymBand.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <csignal>
 #include <random>
 #include <vector>
+
+#include "LinAlgMatrixSymBand.h"
 
 namespace {
 

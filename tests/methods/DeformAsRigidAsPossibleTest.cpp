@@ -2,25 +2,26 @@
 // of its two energies, written out here from their residuals, and its
 // properties: rest, translation, rotation, interpolation, repeatability, and
 // the control-point bookkeeping through clear, bake and history replay.
-#include "DeformAsRigidAsPossible.h"
-#include "DeformTestMesh.h"
-#include "LinAlgMatrixReal.h"
-#include "LinAlgVectorReal.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <csignal>
 #include <functional>
 #include <map>
-#include <ostream>
-#include <array>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "DeformAsRigidAsPossible.h"
+#include "DeformAsRigidAsPossibleReference.h"
+#include "DeformTestMesh.h"
+#include "LinAlgMatrixReal.h"
+#include "LinAlgVectorReal.h"
 
 using deformtest::AllFinite;
 using deformtest::TestImage;
@@ -29,134 +30,18 @@ using testing::KilledBySignal;
 
 namespace {
 
-using Positions = std::vector<std::complex<double>>;
-
-// ---------------------------------------------------------------------------
-// Reference: both steps as dense least-squares problems over the free
-// vertices, each residual written as the energy states it.
-
-// Shape (a, b) of a triangle: v2 = v0 + a e + b R(e), e = v1 - v0,
-// R(x, y) = (y, -x), that is R(e) = -i e.
-void Shape(std::complex<double> v0, std::complex<double> v1, std::complex<double> v2, double& a,
-           double& b) {
-  const std::complex<double> ratio = (v2 - v0) / (v1 - v0);
-  a = ratio.real();
-  b = -ratio.imag();
-}
-
-std::complex<double> FrameImage(std::complex<double> p0, std::complex<double> p1, double a,
-                                double b) {
-  const std::complex<double> e = p1 - p0;
-  return p0 + a * e + b * std::complex<double>(0, -1) * e;
-}
-
-// Minimises |r(x)|^2 for residuals r affine in the n unknowns x: the columns
-// are read off r at the unit vectors, and LAPACK's least squares solves.
-std::vector<double> LeastSquares(int n, int residualCount,
-                                 const std::function<void(const std::vector<double>&,
-                                                          std::vector<double>&)>& residuals) {
-  std::vector<double> x(n, 0.0), r0(residualCount), r(residualCount);
-  residuals(x, r0);
-  LinAlgMatrixReal A(residualCount, n, 0.0);
-  for (int j = 0; j < n; ++j) {
-    x.assign(n, 0.0);
-    x[j] = 1.0;
-    residuals(x, r);
-    for (int i = 0; i < residualCount; ++i) A(i, j) = r[i] - r0[i];
-  }
-  LinAlgVectorReal rhs(residualCount, 0.0), solution(n, 0.0);
-  for (int i = 0; i < residualCount; ++i) rhs(i) = -r0[i];
-  A.LeastSquaresQRDestructive(rhs, solution);
-  return solution.ToVector();
-}
-
-struct ReferenceMesh {
-  Positions rest;
-  std::vector<std::array<int, 3>> faces;
-};
+using arapreference::FrameImage;
+using arapreference::LeastSquares;
+using arapreference::Positions;
+using arapreference::ReferenceDeform;
+using arapreference::ReferenceMesh;
+using arapreference::Shape;
 
 ReferenceMesh MeshOf(const VezEvadezator& d) {
   ReferenceMesh mesh;
   for (const auto& v : d.m_Vertices) mesh.rest.emplace_back(v.m_fRestX, v.m_fRestY);
   for (const auto& f : d.m_Faces) mesh.faces.push_back({f.m_iV1, f.m_iV2, f.m_iV3});
   return mesh;
-}
-
-// All positions with the targets on their vertices and the free vertices
-// taken from x (x, y pairs in ascending vertex order).
-Positions Assemble(const ReferenceMesh& mesh, const std::vector<int>& freeVertices,
-                   const std::map<int, std::complex<double>>& targets, const std::vector<double>& x) {
-  Positions P(mesh.rest.size());
-  for (const auto& t : targets) P[t.first] = t.second;
-  for (size_t k = 0; k < freeVertices.size(); ++k) P[freeVertices[k]] = {x[2 * k], x[2 * k + 1]};
-  return P;
-}
-
-// The deformer's result for targets on vertices; fitShape holds the positions
-// whose shapes the fitted triangles take (those at the last preparation).
-Positions ReferenceDeform(const ReferenceMesh& mesh, const std::map<int, std::complex<double>>& targets,
-                          const Positions& fitShape, bool rescale) {
-  std::vector<int> freeVertices;
-  for (int v = 0; v < (int)mesh.rest.size(); ++v)
-    if (!targets.count(v)) freeVertices.push_back(v);
-  const int n = 2 * (int)freeVertices.size();
-
-  // Step 1: every vertex of a face against the frame of the two others.
-  const int orders[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
-  std::vector<double> x = LeastSquares(n, 6 * (int)mesh.faces.size(), [&](const std::vector<double>& x, std::vector<double>& r) {
-    const Positions P = Assemble(mesh, freeVertices, targets, x);
-    size_t i = 0;
-    for (const auto& face : mesh.faces) {
-      for (const auto& o : orders) {
-        const int v0 = face[o[0]], v1 = face[o[1]], v2 = face[o[2]];
-        double a, b;
-        Shape(mesh.rest[v0], mesh.rest[v1], mesh.rest[v2], a, b);
-        const std::complex<double> e = P[v2] - FrameImage(P[v0], P[v1], a, b);
-        r[i++] = e.real();
-        r[i++] = e.imag();
-      }
-    }
-  });
-  Positions step1 = Assemble(mesh, freeVertices, targets, x);
-  if (!rescale) return step1;
-
-  // Fitted triangles: the nearest triangle of the prepared shape, scaled
-  // about its centroid by its edge 01 over the given one.
-  std::vector<std::array<std::complex<double>, 3>> fitted;
-  for (const auto& face : mesh.faces) {
-    double a, b;
-    Shape(fitShape[face[0]], fitShape[face[1]], fitShape[face[2]], a, b);
-    const std::complex<double> p0 = step1[face[0]], p1 = step1[face[1]], p2 = step1[face[2]];
-    std::vector<double> fit = LeastSquares(4, 6, [&](const std::vector<double>& y, std::vector<double>& r) {
-      const std::complex<double> P0(y[0], y[1]), P1(y[2], y[3]);
-      const std::complex<double> d[3] = {P0 - p0, P1 - p1, FrameImage(P0, P1, a, b) - p2};
-      for (int k = 0; k < 3; ++k) {
-        r[2 * k] = d[k].real();
-        r[2 * k + 1] = d[k].imag();
-      }
-    });
-    const std::complex<double> F0(fit[0], fit[1]), F1(fit[2], fit[3]);
-    std::array<std::complex<double>, 3> F = {F0, F1, FrameImage(F0, F1, a, b)};
-    const double s = std::abs(F0 - F1) / std::abs(p0 - p1);
-    const std::complex<double> c = (F[0] + F[1] + F[2]) / 3.0;
-    for (auto& v : F) v = c + s * (v - c);
-    fitted.push_back(F);
-  }
-
-  // Step 2: mesh edges against fitted edges.
-  x = LeastSquares(n, 6 * (int)mesh.faces.size(), [&](const std::vector<double>& x, std::vector<double>& r) {
-    const Positions P = Assemble(mesh, freeVertices, targets, x);
-    size_t i = 0;
-    for (size_t f = 0; f < mesh.faces.size(); ++f) {
-      for (const auto& edge : {std::array<int, 2>{0, 1}, {1, 2}, {2, 0}}) {
-        const std::complex<double> e = P[mesh.faces[f][edge[0]]] - P[mesh.faces[f][edge[1]]] -
-                                       (fitted[f][edge[0]] - fitted[f][edge[1]]);
-        r[i++] = e.real();
-        r[i++] = e.imag();
-      }
-    }
-  });
-  return Assemble(mesh, freeVertices, targets, x);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,14 +129,16 @@ TEST_P(ARAPReferenceTest, DeformEqualsTheDenseLeastSquaresMinimisers) {
   }
   std::vector<double> placed = AddPoints(*d, wanted);
   std::vector<int> vertices;
-  for (size_t k = 0; k < placed.size(); k += 2) vertices.push_back(NearestVertex(*d, placed[k], placed[k + 1]));
+  for (size_t k = 0; k < placed.size(); k += 2)
+    vertices.push_back(NearestVertex(*d, placed[k], placed[k + 1]));
   Positions fitShape = Current(*d);
 
   std::vector<double> targets = deformtest::Jitter(rng, placed, 0.1);
   d->MoveAllControlPoints(targets);
   if (c.addAfterDrag) {
     fitShape = Current(*d);
-    const double ex = c.xmin + extra[0] * (c.xmax - c.xmin), ey = c.ymin + extra[1] * (c.ymax - c.ymin);
+    const double ex = c.xmin + extra[0] * (c.xmax - c.xmin),
+                 ey = c.ymin + extra[1] * (c.ymax - c.ymin);
     std::vector<double> more = AddPoints(*d, {ex, ey});
     vertices.push_back(NearestVertex(*d, more[0], more[1]));
     targets.push_back(more[0] + 0.03);
@@ -260,7 +147,8 @@ TEST_P(ARAPReferenceTest, DeformEqualsTheDenseLeastSquaresMinimisers) {
   }
 
   std::map<int, std::complex<double>> onVertices;
-  for (size_t k = 0; k < vertices.size(); ++k) onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
+  for (size_t k = 0; k < vertices.size(); ++k)
+    onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
   const double size = std::max(c.xmax - c.xmin, c.ymax - c.ymin);
   ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, fitShape, c.rescale),
                       1e-9 * size);
@@ -304,9 +192,12 @@ TEST_P(ARAPPropertyTest, SimilaritiesOfTheTargetsCarryTheMesh) {
   for (const Motion& m : motions) {
     SCOPED_TRACE(m.name);
     auto d = MakeDeformer(GetParam(), 6, 8);
-    std::vector<double> placed = AddPoints(*d, {0.2, 0.25, 0.8, 0.25, 0.7, 0.75, 0.35, 0.625, 0.5, 0.5});
+    std::vector<double> placed =
+        AddPoints(*d, {0.2, 0.25, 0.8, 0.25, 0.7, 0.75, 0.35, 0.625, 0.5, 0.5});
     const std::complex<double> centre(0.5, 0.5);
-    auto move = [&](std::complex<double> p) { return centre + m.rotation * (p - centre) + m.shift; };
+    auto move = [&](std::complex<double> p) {
+      return centre + m.rotation * (p - centre) + m.shift;
+    };
     std::vector<double> targets;
     for (size_t k = 0; k < placed.size(); k += 2) {
       const std::complex<double> t = move({placed[k], placed[k + 1]});
@@ -350,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Rescale, ARAPPropertyTest, testing::Bool(),
 // Fitted triangles
 
 TEST(ARAPFittedTriangle, ShapeCoefficientsOfTheRightTriangle) {
-  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1}, v2{0, 1, 0, 0, 0, 1, 2};
+  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1},
+      v2{0, 1, 0, 0, 0, 1, 2};
   DeformAsRigidAsPossible::FittedTriangle t(v0, v1, v2, 3);
   EXPECT_EQ(t.m_iFaceID, 3);
   EXPECT_NEAR(t.x01, 0.0, 1e-15);
@@ -364,12 +256,15 @@ TEST(ARAPFittedTriangle, ReproducesATriangleOfItsShapeAtAnySizePlaceAndRotation)
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> uniform(-1, 1);
   for (int trial = 0; trial < 20; ++trial) {
-    const std::complex<double> similarity = std::polar(std::exp(2 * uniform(rng)), 3 * uniform(rng));
+    const std::complex<double> similarity =
+        std::polar(std::exp(2 * uniform(rng)), 3 * uniform(rng));
     const std::complex<double> shift(5 * uniform(rng), 5 * uniform(rng));
     std::complex<double> p[3];
     const VezEvadezator::ImgVertex* v[3] = {&v0, &v1, &v2};
-    for (int k = 0; k < 3; ++k) p[k] = similarity * std::complex<double>(v[k]->m_fX, v[k]->m_fY) + shift;
-    t.GetFittedTriangle(p[0].real(), p[0].imag(), p[1].real(), p[1].imag(), p[2].real(), p[2].imag());
+    for (int k = 0; k < 3; ++k)
+      p[k] = similarity * std::complex<double>(v[k]->m_fX, v[k]->m_fY) + shift;
+    t.GetFittedTriangle(p[0].real(), p[0].imag(), p[1].real(), p[1].imag(), p[2].real(),
+                        p[2].imag());
     const double tolerance = 1e-12 * (std::abs(similarity) + std::abs(shift));
     EXPECT_NEAR(t.x0f, p[0].real(), tolerance);
     EXPECT_NEAR(t.y0f, p[0].imag(), tolerance);
@@ -381,7 +276,8 @@ TEST(ARAPFittedTriangle, ReproducesATriangleOfItsShapeAtAnySizePlaceAndRotation)
 }
 
 TEST(ARAPFittedTriangle, OtherPositionsGiveASimilarTriangleScaledByTheEdgeRatio) {
-  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1}, v2{0.3, 0.8, 0, 0, 0.3, 0.8, 2};
+  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1},
+      v2{0.3, 0.8, 0, 0, 0.3, 0.8, 2};
   DeformAsRigidAsPossible::FittedTriangle t(v0, v1, v2, 0);
   const std::complex<double> p0(0.2, 0.1), p1(0.9, 0.3), p2(0.1, 0.9);
   t.GetFittedTriangle(p0.real(), p0.imag(), p1.real(), p1.imag(), p2.real(), p2.imag());
@@ -398,7 +294,8 @@ TEST(ARAPFittedTriangle, OtherPositionsGiveASimilarTriangleScaledByTheEdgeRatio)
 }
 
 TEST(ARAPFittedTriangle, ACollapsedEdgeKeepsScaleOneAndStaysFinite) {
-  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1}, v2{0, 1, 0, 0, 0, 1, 2};
+  VezEvadezator::ImgVertex v0{0, 0, 0, 0, 0, 0, 0}, v1{1, 0, 0, 0, 1, 0, 1},
+      v2{0, 1, 0, 0, 0, 1, 2};
   DeformAsRigidAsPossible::FittedTriangle t(v0, v1, v2, 0);
   struct Case {
     const char* name;
@@ -411,11 +308,13 @@ TEST(ARAPFittedTriangle, ACollapsedEdgeKeepsScaleOneAndStaysFinite) {
     t.GetFittedTriangle(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5]);
     // Scale 1: the plain least-squares fit of the shape (a, b) = (0, -1).
     const std::complex<double> p[3] = {{c.p[0], c.p[1]}, {c.p[2], c.p[3]}, {c.p[4], c.p[5]}};
-    std::vector<double> fit = LeastSquares(4, 6, [&](const std::vector<double>& y, std::vector<double>& r) {
-      const std::complex<double> P0(y[0], y[1]), P1(y[2], y[3]);
-      const std::complex<double> d[3] = {P0 - p[0], P1 - p[1], FrameImage(P0, P1, 0, -1) - p[2]};
-      for (int k = 0; k < 3; ++k) r[2 * k] = d[k].real(), r[2 * k + 1] = d[k].imag();
-    });
+    std::vector<double> fit =
+        LeastSquares(4, 6, [&](const std::vector<double>& y, std::vector<double>& r) {
+          const std::complex<double> P0(y[0], y[1]), P1(y[2], y[3]);
+          const std::complex<double> d[3] = {P0 - p[0], P1 - p[1],
+                                             FrameImage(P0, P1, 0, -1) - p[2]};
+          for (int k = 0; k < 3; ++k) r[2 * k] = d[k].real(), r[2 * k + 1] = d[k].imag();
+        });
     const std::complex<double> F2 = FrameImage({fit[0], fit[1]}, {fit[2], fit[3]}, 0, -1);
     const double expected[6] = {fit[0], fit[1], fit[2], fit[3], F2.real(), F2.imag()};
     const double actual[6] = {t.x0f, t.y0f, t.x1f, t.y1f, t.x2f, t.y2f};
@@ -456,7 +355,8 @@ TEST(ARAPControlPoints, SnapReportAndPrepareFromTheFourthPoint) {
   EXPECT_EQ(d->m_iNumFreeParams, 2 * 25 - 8);
   EXPECT_EQ(d->m_ConstrainedParamToVertex, (std::vector<int>{12, 7, 20, 8}));
   EXPECT_EQ(d->m_FreeParamToVertex.size(), 21u);
-  for (size_t p = 0; p < d->m_ParamToVertex.size(); ++p) EXPECT_EQ(d->m_iVertexToParam[d->m_ParamToVertex[p]], (int)p);
+  for (size_t p = 0; p < d->m_ParamToVertex.size(); ++p)
+    EXPECT_EQ(d->m_iVertexToParam[d->m_ParamToVertex[p]], (int)p);
   EXPECT_EQ(d->m_FittedTriangles.size(), d->m_Faces.size());
 }
 
@@ -494,7 +394,8 @@ TEST(ARAPControlPoints, TheLaterOfTwoPointsOnOneVertexWins) {
   const int vertices[4] = {6, 18, 16, 8};
   std::map<int, std::complex<double>> onVertices;
   for (int k = 0; k < 4; ++k) onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
-  ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, MeshOf(*d).rest, false), 1e-9);
+  ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, MeshOf(*d).rest, false),
+                      1e-9);
 }
 
 TEST(ARAPControlPoints, EveryVertexConstrainedSolvesNothing) {
@@ -533,7 +434,9 @@ TEST(ARAPControlPoints, RecordsFollowClearBakeAndReplay) {
     d->ClearControls(true);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(d->m_ConstrainedParamToVertex.empty());
-    for (size_t i = 0; i < d->m_Vertices.size(); ++i) EXPECT_EQ(std::complex<double>(d->m_Vertices[i].m_fRestX, d->m_Vertices[i].m_fRestY), deformed[i]);
+    for (size_t i = 0; i < d->m_Vertices.size(); ++i)
+      EXPECT_EQ(std::complex<double>(d->m_Vertices[i].m_fRestX, d->m_Vertices[i].m_fRestY),
+                deformed[i]);
     std::vector<double> placed = AddPoints(*d, moved);
     EXPECT_EQ(placed, moved);
     d->MoveAllControlPoints(placed);
@@ -544,9 +447,9 @@ TEST(ARAPControlPoints, RecordsFollowClearBakeAndReplay) {
     auto replay = MakeDeformer(rescale, 8, 8);
     AddPoints(*replay, {0.5, 0.5, 0.125, 0.125, 0.875, 0.125, 0.5, 0.875});
     replay->m_History = ZuStringList();
-    for (const char* token : {"8", "0.25", "0.25", "0.75", "0.25", "0.75", "0.75", "0.25", "0.75",
-                              "0.2", "0.25", "0.75", "0.2", "0.8", "0.75", "0.25", "0.8", "0",
-                              "2", "0.5", "0.5", "0.55", "0.5"})
+    for (const char* token : {"8",    "0.25", "0.25", "0.75", "0.25", "0.75", "0.75", "0.25",
+                              "0.75", "0.2",  "0.25", "0.75", "0.2",  "0.8",  "0.75", "0.25",
+                              "0.8",  "0",    "2",    "0.5",  "0.5",  "0.55", "0.5"})
       replay->m_History.push_back(ZuString(token));
     testing::internal::CaptureStdout();
     replay->DeformUsingHistory();
@@ -563,7 +466,8 @@ TEST(ARAPControlPoints, RecordsFollowClearBakeAndReplay) {
 
 TEST(ARAPControlPoints, APreparationAfterADragTakesTheDeformedShapes) {
   auto d = MakeDeformer(true, 6, 6);
-  std::vector<double> placed = AddPoints(*d, {1.0 / 6, 1.0 / 6, 5.0 / 6, 1.0 / 6, 5.0 / 6, 5.0 / 6, 1.0 / 6, 5.0 / 6});
+  std::vector<double> placed =
+      AddPoints(*d, {1.0 / 6, 1.0 / 6, 5.0 / 6, 1.0 / 6, 5.0 / 6, 5.0 / 6, 1.0 / 6, 5.0 / 6});
   std::vector<double> targets = placed;
   targets[4] = 0.95;
   d->MoveAllControlPoints(targets);
