@@ -1,6 +1,9 @@
 #include "VezEvadez.h"
 
 #include <iostream>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "DeformAsRigidAsPossible.h"
@@ -12,33 +15,81 @@
 
 namespace {
 
-// Flags that are on only when present with the value "true".
-bool FlagOnlyWhenTrue(ParamParser& params, const ZuString& module, const char* key) {
-  bool present = false;
-  const ZuString value = params.GetStrValue(module, key, present);
-  return present && value == "true";
-}
+// The values of the keys a deformer type reads from its own module.
+class TypeKeys {
+ public:
+  TypeKeys(const ParamParser& params, const ZuString& module,
+           const std::vector<const char*>& keys) {
+    for (const char* key : keys) {
+      bool present = false;
+      const ZuString value = params.GetStrValue(module, key, present);
+      m_Values.emplace(key, present ? std::optional<ZuString>(value) : std::nullopt);
+    }
+  }
 
-// Constructs the deformer of one type name; null for a name no class has.
-// One branch per type: new deformation methods are added here.
-VezEvadezator* ConstructDeformator(ParamParser& params, const ZuString& type,
+  // The key's first value; the empty string when the module lacks it. Only
+  // the keys the type's row lists can be asked for.
+  ZuString Value(const char* key) const {
+    auto listed = m_Values.find(key);
+    ZU_ASSERT(listed != m_Values.end());
+    return listed->second.value_or(ZuString());
+  }
+
+  // On only when present with the first value exactly "true".
+  bool IsTrue(const char* key) const { return Value(key) == "true"; }
+
+ private:
+  std::map<std::string, std::optional<ZuString>> m_Values;
+};
+
+// What a deformer type's constructor is given.
+struct TypeArgs {
+  R2Image& image;
+  const ZuString& moduleName;
+  const ZuString& displayName;  // "Name" joined with blanks, else the module name
+  const TypeKeys& keys;
+};
+
+// One row per deformer type: its "Type" name, the keys of its module that its
+// constructor reads, and the constructor. Adding a type is adding a row.
+struct DeformatorType {
+  const char* type;
+  std::vector<const char*> keys;
+  VezEvadezator* (*construct)(const TypeArgs& args);
+};
+
+const DeformatorType kDeformatorTypes[] = {
+    {"DeformMeanValueCoords", {},
+     [](const TypeArgs& a) -> VezEvadezator* {
+       return new DeformMeanValueCoords(a.image, a.displayName);
+     }},
+    {"DeformAsRigidAsPossible", {"QuasiConf", "Rescale"},
+     [](const TypeArgs& a) -> VezEvadezator* {
+       return new DeformAsRigidAsPossible(a.keys.IsTrue("QuasiConf"), a.keys.IsTrue("Rescale"),
+                                          a.image, a.displayName);
+     }},
+    // The null deformer shows its module's name, never "Name".
+    {"NullDeformator", {},
+     [](const TypeArgs& a) { return new VezEvadezator(a.image, a.moduleName); }},
+    {"DeformMLS", {"MLSType"},
+     [](const TypeArgs& a) -> VezEvadezator* {
+       const ZuString mlsType = a.keys.Value("MLSType");
+       if (mlsType == "MLS_FIT_SIMILARITY") {
+         return new DeformMLS(a.image, a.displayName, DeformMLS::MLS_FIT_SIMILARITY);
+       }
+       ZU_ASSERT(mlsType=="MLS_RIGID");
+       return new DeformMLS(a.image, a.displayName, DeformMLS::MLS_RIGID);
+     }},
+};
+
+// The deformer of one type name; null for a name no row has.
+VezEvadezator* ConstructDeformator(const ParamParser& params, const ZuString& type,
                                    const ZuString& moduleName, const ZuString& displayName,
                                    R2Image& image) {
-  if (type == "DeformMeanValueCoords") return new DeformMeanValueCoords(image, displayName);
-  if (type == "DeformAsRigidAsPossible") {
-    return new DeformAsRigidAsPossible(FlagOnlyWhenTrue(params, moduleName, "QuasiConf"),
-                                       FlagOnlyWhenTrue(params, moduleName, "Rescale"), image,
-                                       displayName);
-  }
-  if (type == "NullDeformator") return new VezEvadezator(image, moduleName);
-  if (type == "DeformMLS") {
-    bool present = false;
-    const ZuString mlsType = params.GetStrValue(moduleName, "MLSType", present);
-    if (mlsType == "MLS_FIT_SIMILARITY") {
-      return new DeformMLS(image, displayName, DeformMLS::MLS_FIT_SIMILARITY);
-    }
-    ZU_ASSERT(mlsType=="MLS_RIGID");
-    return new DeformMLS(image, displayName, DeformMLS::MLS_RIGID);
+  for (const DeformatorType& row : kDeformatorTypes) {
+    if (type != row.type) continue;
+    const TypeKeys keys(params, moduleName, row.keys);
+    return row.construct(TypeArgs{image, moduleName, displayName, keys});
   }
   return nullptr;
 }

@@ -1,7 +1,6 @@
 // Keyboard and mouse bindings of the viewer window.
 #include <GL/freeglut.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "VezEvadezWindow.h"
@@ -42,8 +41,7 @@ bool InsideWindow(double x, double y) { return x >= 0 && x < 1 && y >= 0 && y <=
 void VezEvadezWindow::GLUTKeyboardCallback(unsigned char key, int x, int y) {
   switch (key) {
     case 27:
-      glutDestroyWindow(m_WindowID);
-      std::exit(0);
+      Terminate();
     case ' ':
       AddControlPoint(x / (double)m_Width, (m_Height - y) / (double)m_Height);
       break;

@@ -55,6 +55,20 @@ class VezEvadezator {
   virtual void ClearControls(bool save);
   // Adds a control point at (x, y); outX, outY receive where it was placed.
   virtual void AddControlPoint(double x, double y, double* outX, double* outY);
+
+  // The hooks of a deformation method, and when they run:
+  // - PrepareDeformator: the rest state changed (a point added, the points
+  //   set, a bake, a history record). Precomputed state lives in members of
+  //   the method and depends only on rest positions, the mesh and the mode;
+  //   drop or rebuild it here (or mark it stale and rebuild it in the next
+  //   Deform), and again when ChangeMode or TweakParameter alter it.
+  // - Deform: the control points moved (every motion of a drag, an animation
+  //   frame) and before a bake. This does the work: fit the targets and, for
+  //   a mesh, place every vertex, from the precomputed state, allocating
+  //   nothing per vertex.
+  // - MapMeshVertices: every redraw of a mesh, and before a bake. Keep it
+  //   cheap: a method whose Deform has placed the vertices does nothing here;
+  //   the base maps every rest position through MapPoint.
   virtual void PrepareDeformator();
   virtual void Deform();
   virtual void MapPoint(double x, double y, double& outX, double& outY);

@@ -12,20 +12,6 @@
 #include "VezEvadezator.h"
 #include "ZuAssert.h"
 
-namespace {
-
-// Pixel format of an image's storage for a texture upload.
-GLenum PixelFormatOf(int ncomponents) {
-  switch (ncomponents) {
-    case 1: return GL_LUMINANCE;
-    case 2: return GL_LUMINANCE_ALPHA;
-    case 3: return GL_RGB;
-    default: return GL_RGBA;
-  }
-}
-
-}  // namespace
-
 void VezEvadezator::Draw(VezEvadezWindow* window) {
   m_NeedsDeform = true;
   glDisable(GL_DEPTH_TEST);
@@ -53,7 +39,7 @@ void VezEvadezator::LoadIntoTexture() {
     // nothing is transparent without the colour key.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_Image.Width(), m_Image.Height(), 0,
-                 PixelFormatOf(m_Image.NComponents()), GL_UNSIGNED_BYTE, m_Image.Pixels());
+                 m_Image.GLPixelFormat(), GL_UNSIGNED_BYTE, m_Image.Pixels());
     return;
   }
 

@@ -24,21 +24,6 @@ unsigned char LowByte(double value) {
   return static_cast<unsigned char>(static_cast<int>(value));
 }
 
-GLenum PixelFormat(int ncomponents) {
-  switch (ncomponents) {
-    case 1:
-      return GL_LUMINANCE;
-    case 2:
-      return GL_LUMINANCE_ALPHA;
-    case 3:
-      return GL_RGB;
-    case 4:
-      return GL_RGBA;
-    default:
-      return 0;
-  }
-}
-
 // The image's extension starts with the literal (".bmpx" matches ".bmp").
 bool HasExtension(const char* extension, const char* literal) {
   return std::strncmp(extension, literal, std::strlen(literal)) == 0;
@@ -176,11 +161,27 @@ void R2Image::Subtract(const R2Image& image) {
   }
 }
 
+unsigned int R2Image::GLPixelFormat() const {
+  static_assert(sizeof(GLenum) == sizeof(unsigned int), "GLenum is an unsigned int");
+  switch (ncomponents) {
+    case 1:
+      return GL_LUMINANCE;
+    case 2:
+      return GL_LUMINANCE_ALPHA;
+    case 3:
+      return GL_RGB;
+    case 4:
+      return GL_RGBA;
+    default:
+      return 0;
+  }
+}
+
 void R2Image::Capture() {
-  GLenum format = PixelFormat(ncomponents);
+  GLenum format = GLPixelFormat();
   if (!format || !pixels) return;
-  // Rows are padded to 4 bytes; others (texture uploads) may have changed
-  // the pack alignment, so set it for this transfer and put it back.
+  // Rows are padded to 4 bytes; the caller's state may hold another pack
+  // alignment, so set it for this transfer and put it back.
   GLint alignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -197,11 +198,11 @@ void R2Image::Draw(int x, int y) const {
   glPushMatrix();
   glLoadIdentity();
   glRasterPos2i(x, y);
-  GLenum format = PixelFormat(ncomponents);
+  GLenum format = GLPixelFormat();
   if (format) {
     if (pixels) {
-      // The deformers upload textures with an unpack alignment of 1, which
-      // would shear these 4-byte-padded rows.
+      // Rows are padded to 4 bytes; any other unpack alignment in the
+      // caller's state would shear them.
       GLint alignment = 4;
       glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -53,6 +53,10 @@ class R2Image {
   void Add(const R2Image& image);       // saturating sum
   void Subtract(const R2Image& image);  // byte + 128 - other, clamped
 
+  // The OpenGL pixel format of the buffer's components (GL_LUMINANCE,
+  // GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA); 0 for any other count.
+  unsigned int GLPixelFormat() const;
+
   // OpenGL transfers; need a current context and an image with its size set.
   void Capture();                         // reads the framebuffer's lower-left width x height
   void Draw(int x = 0, int y = 0) const;  // draws with its lower-left corner at (x, y)

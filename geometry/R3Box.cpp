@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "R3Sphere.h"
+#include "R3Transformation.h"
 #include "RNBasics.h"
 
 namespace {
@@ -183,6 +184,18 @@ void R3Box::Intersect(const R3Box& box) {
 void R3Box::Reset(const R3Point& min, const R3Point& max) {
   minpt = min;
   maxpt = max;
+}
+
+void R3Box::Transform(const R3Transformation& transformation) {
+  if (IsEmpty()) return;
+  // The axis-aligned bounds of the eight transformed corners.
+  R3Box bounds = R3null_box;
+  for (int octant = 0; octant < 8; octant++) {
+    R3Point corner = Corner(octant);
+    transformation.Apply(corner);
+    bounds.Union(corner);
+  }
+  *this = bounds;
 }
 
 int R3InitBox() { return 1; }

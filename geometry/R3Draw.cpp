@@ -6,11 +6,19 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "R3Affine.h"
 #include "R3Box.h"
+#include "R3CoordSystem.h"
+#include "R3Line.h"
+#include "R3Plane.h"
 #include "R3Point.h"
+#include "R3Ray.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
+#include "R3Triad.h"
 #include "R3Vector.h"
 #include "R4Matrix.h"
+#include "RNBasics.h"
 
 namespace {
 
@@ -45,6 +53,19 @@ void MultTransposed(const R4Matrix& matrix) {
 
 void Vertex(const R3Point& p) { glVertex3d(p.x, p.y, p.z); }
 
+void Segment(const R3Point& a, const R3Point& b) {
+  glBegin(GL_LINE_STRIP);
+  Vertex(a);
+  Vertex(b);
+  glEnd();
+}
+
+// After an odd number of mirrored maps the front faces are the clockwise ones.
+void ToggleFrontFace() {
+  R3draw_mirrored = !R3draw_mirrored;
+  glFrontFace(R3draw_mirrored ? GL_CW : GL_CCW);
+}
+
 // The box's corners in drawing order, as Corner octants: each face below is a
 // path through four of them.
 constexpr int kBoxCornerOctant[8] = {0, 1, 3, 2, 4, 5, 7, 6};
@@ -63,6 +84,8 @@ constexpr GLdouble kBoxTexCoord[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 constexpr int kBoxEdgeStrip[16] = {0, 1, 2, 3, 0, 4, 5, 6, 7, 4, 5, 1, 2, 6, 7, 3};
 
 }  // namespace
+
+int R3draw_mirrored = 0;
 
 void R3Point::Draw() const {
   glBegin(GL_LINE_STRIP);
@@ -91,6 +114,42 @@ void R4Matrix::Push() const {
 }
 
 void R4Matrix::Pop() const { glPopMatrix(); }
+
+void R3Line::Draw() const { Segment(point, point + vector); }
+
+void R3Ray::Draw() const { Segment(Start(), Start() + Vector()); }
+
+void R3Span::Draw() const { Segment(Start(), end); }
+
+void R3Plane::Draw() const { RNAbort("Not implemented"); }
+
+void R3Triad::Draw() const {
+  for (const R3Vector& a : axis) Segment(R3null_point, a.Point());
+}
+
+void R3CoordSystem::Draw() const {
+  for (int i = 0; i < 3; i++) Segment(origin, origin + axes[i]);
+}
+
+void R3Affine::Load() const {
+  matrix.Load();
+  if (IsMirrored()) ToggleFrontFace();
+}
+
+void R3Affine::Draw() const {
+  matrix.Draw();
+  if (IsMirrored()) ToggleFrontFace();
+}
+
+void R3Affine::Push() const {
+  matrix.Push();
+  if (IsMirrored()) ToggleFrontFace();
+}
+
+void R3Affine::Pop() const {
+  matrix.Pop();
+  if (IsMirrored()) ToggleFrontFace();
+}
 
 void R3Sphere::Draw(RNFlags flags) const {
   GLUquadricObj* quadric = SphereQuadric();

@@ -12,4 +12,8 @@ inline constexpr RNFlags R3_DRAW_FACE_TEXTURE_COORDS(0x020);
 inline constexpr RNFlags R3_DRAW_VERTEX_NORMALS(0x100);
 inline constexpr RNFlags R3_DRAW_TEXTURE_COORDS(0x200);
 
+// 1 after an odd number of mirrored affine maps were loaded, multiplied or
+// pushed (and not popped): the front faces are then the clockwise ones.
+extern int R3draw_mirrored;
+
 #endif

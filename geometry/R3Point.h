@@ -4,7 +4,10 @@
 #include "R3Vector.h"
 
 class R3Box;
+class R3Line;
+class R3Plane;
 class R3Sphere;
+class R3Transformation;
 
 // A position of three doubles.
 class R3Point {
@@ -26,6 +29,14 @@ class R3Point {
 
   // Rotation about an axis through the origin (the axis is taken as unit).
   void Rotate(const R3Vector& axis, double angle);
+  // Rotation about the line, right-handed about its direction.
+  void Rotate(const R3Line& line, double angle);
+  // Orthogonal projections; onto a line without direction, its point.
+  void Project(const R3Line& line);
+  void Project(const R3Plane& plane);
+  void Mirror(const R3Plane& plane);
+  void Transform(const R3Transformation& t);
+  void InverseTransform(const R3Transformation& t);
 
   void Draw() const;
 

@@ -35,6 +35,8 @@ const R3Shape& R3Shape::BShape() const { RNAbort("Not Implemented"); }
 R3Box R3Shape::BBox() const { return BShape().BBox(); }
 R3Sphere R3Shape::BSphere() const { return BShape().BSphere(); }
 
+void R3Shape::Transform(const R3Transformation&) { RNAbort("Not Implemented"); }
+
 void R3Shape::Draw(RNFlags) const { RNAbort("Not Implemented"); }
 
 void R3Shape::Outline(RNFlags flags) const {
@@ -49,18 +51,37 @@ const char* R3Shape::ClassName() const { return CLASS_NAME(); }
 const RNClassType& R3Shape::ClassType() const { return CLASS_TYPE(); }
 
 double R3Shape::Distance(const R3Point&) const { RNAbort("Not implemented"); }
+double R3Shape::Distance(const R3Line&) const { RNAbort("Not implemented"); }
+double R3Shape::Distance(const R3Ray&) const { RNAbort("Not implemented"); }
+double R3Shape::Distance(const R3Span&) const { RNAbort("Not implemented"); }
+double R3Shape::Distance(const R3Plane&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Box&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Sphere&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Shape&) const { RNAbort("Not implemented"); }
+double R3Shape::SignedDistance(const R3Plane&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Point&) const { RNAbort("Not implemented"); }
+bool R3Shape::Contains(const R3Line&) const { RNAbort("Not implemented"); }
+bool R3Shape::Contains(const R3Ray&) const { RNAbort("Not implemented"); }
+bool R3Shape::Contains(const R3Span&) const { RNAbort("Not implemented"); }
+bool R3Shape::Contains(const R3Plane&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Shape&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Point&) const { RNAbort("Not implemented"); }
+bool R3Shape::Inside(const R3Line&) const { RNAbort("Not implemented"); }
+bool R3Shape::Inside(const R3Ray&) const { RNAbort("Not implemented"); }
+bool R3Shape::Inside(const R3Span&) const { RNAbort("Not implemented"); }
+bool R3Shape::Inside(const R3Plane&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Shape&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Point&) const { RNAbort("Not implemented"); }
+bool R3Shape::Intersects(const R3Line&) const { RNAbort("Not implemented"); }
+bool R3Shape::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
+  RNAbort("Not implemented");
+}
+bool R3Shape::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
+bool R3Shape::Intersects(const R3Plane&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Shape&) const { RNAbort("Not implemented"); }

@@ -1,6 +1,7 @@
 #include "R3Sphere.h"
 
 #include "R3Box.h"
+#include "R3Transformation.h"
 #include "RNBasics.h"
 
 namespace {
@@ -41,6 +42,14 @@ R3Box R3Sphere::BBox() const {
 }
 
 R3Sphere R3Sphere::BSphere() const { return *this; }
+
+void R3Sphere::Transform(const R3Transformation& transformation) {
+  transformation.Apply(center);
+  // The radius follows the map's mean scale; an anisotropic map would need
+  // an ellipsoid, so it is worth a warning.
+  if (!transformation.IsIsotropic()) RNWarning("Sphere transformed by anisotropic transformation");
+  radius *= transformation.ScaleFactor();
+}
 
 int R3Sphere::CLASS_ID() { return CLASS_TYPE().Id(); }
 const char* R3Sphere::CLASS_NAME() { return CLASS_TYPE().Name(); }

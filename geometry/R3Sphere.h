@@ -27,6 +27,7 @@ class R3Sphere : public R3Solid {
   const R3Shape& BShape() const override;
   R3Box BBox() const override;
   R3Sphere BSphere() const override;
+  void Transform(const R3Transformation& transformation) override;
   void Draw(RNFlags flags) const override;
 
   static int CLASS_ID();

@@ -1,6 +1,8 @@
 #include "R3Vector.h"
 
+#include "R3Plane.h"
 #include "R3Point.h"
+#include "R3Transformation.h"
 #include "RNBasics.h"
 
 int R3Vector::MinDimension() const {
@@ -56,6 +58,17 @@ void R3Vector::Project(const R3Vector& u) {
     *this = u * d;
   }
 }
+
+// Through the normal over its squared length, so that a plane whose normal is
+// not unit still removes exactly its normal component.
+void R3Vector::Project(const R3Plane& plane) { *this -= plane.NormalOverLength2() * Dot(plane.Normal()); }
+
+void R3Vector::Mirror(const R3Plane& plane) {
+  *this -= plane.NormalOverLength2() * (2.0 * Dot(plane.Normal()));
+}
+
+void R3Vector::Transform(const R3Transformation& t) { t.Apply(*this); }
+void R3Vector::InverseTransform(const R3Transformation& t) { t.ApplyInverse(*this); }
 
 int R3InitVector() { return 1; }
 void R3StopVector() {}

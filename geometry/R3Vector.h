@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+class R3Plane;
 class R3Point;
+class R3Transformation;
 
 // A direction of three doubles. Vectors are not kept normalised: operations
 // that need a unit vector (rotation axis) assume one.
@@ -38,6 +40,12 @@ class R3Vector {
   }
   void Rotate(const R3Vector& axis, double angle);
   void Project(const R3Vector& u);
+  // Removes the component along the plane's normal.
+  void Project(const R3Plane& plane);
+  // Reflects in the plane's orientation; its offset plays no part.
+  void Mirror(const R3Plane& plane);
+  void Transform(const R3Transformation& t);
+  void InverseTransform(const R3Transformation& t);
 
   void Draw() const;
 

@@ -11,8 +11,6 @@ namespace {
 // independent of the library tolerance).
 constexpr double kSingularDeterminant = 1e-8;
 
-bool WithinEpsilon(double value) { return value >= -RN_EPSILON && value <= RN_EPSILON; }
-
 double ColumnSquaredLength(const R4Matrix& a, int column) {
   return a.m[0][column] * a.m[0][column] + a.m[1][column] * a.m[1][column] +
          a.m[2][column] * a.m[2][column];
@@ -58,24 +56,24 @@ bool R4Matrix::IsIdentity() const {
 }
 
 bool R4Matrix::HasTranslation() const {
-  return !WithinEpsilon(m[0][3]) || !WithinEpsilon(m[1][3]) || !WithinEpsilon(m[2][3]);
+  return !RNIsZero(m[0][3]) || !RNIsZero(m[1][3]) || !RNIsZero(m[2][3]);
 }
 
 bool R4Matrix::HasRotation() const {
-  return !WithinEpsilon(m[0][1]) || !WithinEpsilon(m[0][2]) || !WithinEpsilon(m[1][0]) ||
-         !WithinEpsilon(m[1][2]) || !WithinEpsilon(m[2][0]) || !WithinEpsilon(m[2][1]);
+  return !RNIsZero(m[0][1]) || !RNIsZero(m[0][2]) || !RNIsZero(m[1][0]) ||
+         !RNIsZero(m[1][2]) || !RNIsZero(m[2][0]) || !RNIsZero(m[2][1]);
 }
 
 bool R4Matrix::HasScale() const {
   for (int j = 0; j < 3; j++)
-    if (!WithinEpsilon(ColumnSquaredLength(*this, j) - 1.0)) return true;
+    if (!RNIsZero(ColumnSquaredLength(*this, j) - 1.0)) return true;
   return false;
 }
 
 bool R4Matrix::IsIsotropic() const {
   const double l0 = ColumnSquaredLength(*this, 0);
-  return WithinEpsilon(l0 - ColumnSquaredLength(*this, 1)) &&
-         WithinEpsilon(l0 - ColumnSquaredLength(*this, 2));
+  return RNIsZero(l0 - ColumnSquaredLength(*this, 1)) &&
+         RNIsZero(l0 - ColumnSquaredLength(*this, 2));
 }
 
 bool R4Matrix::HasMirror() const {

@@ -49,4 +49,30 @@ void zgetri_(const int* n, LinAlgComplex* a, const int* lda, const int* ipiv, Li
 
 }  // extern "C"
 
+// A macro, so that a failed check on it spells the comparison out.
+#define LINALG_MIN(m, n) ((m)<(n)?(m):(n))
+
+// BLAS and LAPACK refuse a leading dimension below 1, even for empty arrays.
+inline int LinAlgLeadingDimension(int rows) { return rows > 1 ? rows : 1; }
+
+// The work size a LAPACK size query reports in the first work element.
+inline int LinAlgReportedWorkSize(double reported) {
+  return reported > 1 ? static_cast<int>(reported) : 1;
+}
+inline int LinAlgReportedWorkSize(const LinAlgComplex& reported) {
+  return LinAlgReportedWorkSize(reported.re);
+}
+
+// Calls a LAPACK routine that takes a work array twice: first with lwork -1,
+// which asks for the best size, then with the cached array of that size that
+// getWorkspace(size, slot) gives. call(work, &lwork) makes the call.
+template <class T, class Call>
+void LinAlgCallWithWorkArray(T* (*getWorkspace)(int size, int slot), int slot, Call call) {
+  T reported{};
+  int size = -1;
+  call(&reported, &size);
+  size = LinAlgReportedWorkSize(reported);
+  call(getWorkspace(size, slot), &size);
+}
+
 #endif

@@ -11,16 +11,12 @@
 #include <iostream>
 #include <vector>
 
-#define LINALG_MIN(m, n) ((m)<(n)?(m):(n))
-
 LinAlgWorkspaceMap<double> LinAlgMatrixComplex::m_LapackWorkspaces;
 LinAlgWorkspaceMap<int> LinAlgMatrixComplex::m_LapackIntWorkspaces;
 LinAlgWorkspaceMap<LinAlgComplex> LinAlgMatrixComplex::m_LapackComplexWorkspaces;
 
 namespace {
 
-// BLAS and LAPACK refuse a leading dimension below 1, even for empty arrays.
-int LeadingDimension(int rows) { return std::max(rows, 1); }
 
 const LinAlgComplex kOne(1, 0);
 const LinAlgComplex kZero(0, 0);
@@ -137,8 +133,9 @@ void LinAlgMatrixComplex::Multiply(const LinAlgMatrixComplex& m2, LinAlgMatrixCo
   const bool aliased = &trg == this || &trg == &m2;
   std::vector<LinAlgComplex> scratch(aliased ? count : 0);
   LinAlgComplex* result = aliased ? scratch.data() : trg.data;
-  cblas_zgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m2.n, n, &kOne, data, LeadingDimension(m),
-              m2.data, LeadingDimension(m2.m), &kZero, result, LeadingDimension(trg.m));
+  cblas_zgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m2.n, n, &kOne, data,
+              LinAlgLeadingDimension(m), m2.data, LinAlgLeadingDimension(m2.m), &kZero, result,
+              LinAlgLeadingDimension(trg.m));
   if (aliased) std::copy(scratch.begin(), scratch.end(), trg.data);
 }
 
@@ -152,8 +149,8 @@ void LinAlgMatrixComplex::Multiply(const LinAlgVectorComplex& v, LinAlgVectorCom
   const bool aliased = &v == &trg;
   std::vector<LinAlgComplex> scratch(aliased ? m : 0);
   LinAlgComplex* result = aliased ? scratch.data() : trg.data;
-  cblas_zgemv(CblasColMajor, CblasNoTrans, m, n, &kOne, data, LeadingDimension(m), v.data, 1, &kZero,
-              result, 1);
+  cblas_zgemv(CblasColMajor, CblasNoTrans, m, n, &kOne, data, LinAlgLeadingDimension(m), v.data, 1,
+              &kZero, result, 1);
   if (aliased) std::copy(scratch.begin(), scratch.end(), trg.data);
 }
 
@@ -179,12 +176,9 @@ void LinAlgMatrixComplex::Inverse() {
   ZU_ASSERT(info==0);
   // LAPACK's own work size grows with m, not m*n, so inverting many sizes
   // keeps the cache small.
-  LinAlgComplex optimalSize;
-  int workSize = -1;
-  zgetri_(&m, data, &m, pivots, &optimalSize, &workSize, &info);
-  workSize = std::max(1, static_cast<int>(optimalSize.re));
-  LinAlgComplex* work = GetLapackComplexWorkspace(workSize, 0);
-  zgetri_(&m, data, &m, pivots, work, &workSize, &info);
+  LinAlgCallWithWorkArray(GetLapackComplexWorkspace, 0, [&](LinAlgComplex* work, int* workSize) {
+    zgetri_(&m, data, &m, pivots, work, workSize, &info);
+  });
   ZU_ASSERT(info==0);
 }
 
@@ -216,12 +210,9 @@ void LinAlgMatrixComplex::LeastSquaresQRDestructive(LinAlgVectorComplex& b, LinA
   ZU_ASSERT(m>=n);
   const int rightHandSides = 1;
   int info = 0;
-  LinAlgComplex optimalSize;
-  int workSize = -1;
-  zgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, &optimalSize, &workSize, &info, 1);
-  workSize = std::max(1, static_cast<int>(optimalSize.re));
-  LinAlgComplex* work = GetLapackComplexWorkspace(workSize, 0);
-  zgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, work, &workSize, &info, 1);
+  LinAlgCallWithWorkArray(GetLapackComplexWorkspace, 0, [&](LinAlgComplex* work, int* workSize) {
+    zgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, work, workSize, &info, 1);
+  });
   // A zero on R's diagonal means the columns are dependent and b holds no
   // solution: report it rather than hand back garbage.
   if (info != 0) {
@@ -244,18 +235,14 @@ void LinAlgMatrixComplex::SVDDecomposeDestructive(LinAlgMatrixComplex& U, LinAlg
     for (int k = 0; k < n; k++) Vt.data[k * n + k] = kOne;
     return;
   }
-  const int count = LINALG_MIN(m, n);
+  const int count = std::min(m, n);
   double* realWork = GetLapackWorkspace(5 * count, 0);
   double* singularValues = GetLapackWorkspace(m, 1);
   int info = 0;
-  LinAlgComplex optimalSize;
-  int workSize = -1;
-  zgesvd_("A", "A", &m, &n, data, &m, singularValues, U.data, &m, Vt.data, &n, &optimalSize,
-          &workSize, realWork, &info, 1, 1);
-  workSize = std::max(1, static_cast<int>(optimalSize.re));
-  LinAlgComplex* work = GetLapackComplexWorkspace(workSize, 0);
-  zgesvd_("A", "A", &m, &n, data, &m, singularValues, U.data, &m, Vt.data, &n, work, &workSize,
-          realWork, &info, 1, 1);
+  LinAlgCallWithWorkArray(GetLapackComplexWorkspace, 0, [&](LinAlgComplex* work, int* workSize) {
+    zgesvd_("A", "A", &m, &n, data, &m, singularValues, U.data, &m, Vt.data, &n, work, workSize,
+            realWork, &info, 1, 1);
+  });
   ZU_ASSERT(info==0);
   for (int k = 0; k < count; k++) S.data[k] = LinAlgComplex(singularValues[k], 0);
 }

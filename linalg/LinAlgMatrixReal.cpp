@@ -13,15 +13,11 @@
 #include <utility>
 #include <vector>
 
-#define LINALG_MIN(m, n) ((m)<(n)?(m):(n))
-
 LinAlgWorkspaceMap<double> LinAlgMatrixReal::m_LapackWorkspaces;
 LinAlgWorkspaceMap<int> LinAlgMatrixReal::m_LapackIntWorkspaces;
 
 namespace {
 
-// BLAS and LAPACK refuse a leading dimension below 1, even for empty arrays.
-int LeadingDimension(int rows) { return std::max(rows, 1); }
 
 // One eigenpair's sort record: key is the absolute eigenvalue, index the
 // pair's position as LAPACK returned it.
@@ -151,8 +147,9 @@ void LinAlgMatrixReal::Multiply(const LinAlgMatrixReal& m2, LinAlgMatrixReal& tr
   const bool aliased = &trg == this || &trg == &m2;
   std::vector<double> scratch(aliased ? count : 0);
   double* result = aliased ? scratch.data() : trg.data;
-  cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m2.n, n, 1.0, data, LeadingDimension(m),
-              m2.data, LeadingDimension(n), 0.0, result, LeadingDimension(m));
+  cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m2.n, n, 1.0, data,
+              LinAlgLeadingDimension(m), m2.data, LinAlgLeadingDimension(n), 0.0, result,
+              LinAlgLeadingDimension(m));
   if (aliased) std::copy(scratch.begin(), scratch.end(), trg.data);
 }
 
@@ -166,8 +163,8 @@ void LinAlgMatrixReal::Multiply(const LinAlgVectorReal& v, LinAlgVectorReal& vTr
   const bool aliased = &v == &vTrg;
   std::vector<double> scratch(aliased ? m : 0);
   double* result = aliased ? scratch.data() : vTrg.data;
-  cblas_dgemv(CblasColMajor, CblasNoTrans, m, n, 1.0, data, LeadingDimension(m), v.data, 1, 0.0,
-              result, 1);
+  cblas_dgemv(CblasColMajor, CblasNoTrans, m, n, 1.0, data, LinAlgLeadingDimension(m), v.data, 1,
+              0.0, result, 1);
   if (aliased) std::copy(scratch.begin(), scratch.end(), vTrg.data);
 }
 
@@ -180,12 +177,9 @@ void LinAlgMatrixReal::Inverse() {
   ZU_ASSERT(info==0);
   // LAPACK's own work size grows with m, not m*n, so inverting many sizes
   // keeps the cache small.
-  double optimalSize = 0;
-  int workSize = -1;
-  dgetri_(&m, data, &m, pivots, &optimalSize, &workSize, &info);
-  workSize = std::max(1, static_cast<int>(optimalSize));
-  double* work = GetLapackWorkspace(workSize, 0);
-  dgetri_(&m, data, &m, pivots, work, &workSize, &info);
+  LinAlgCallWithWorkArray(GetLapackWorkspace, 0, [&](double* work, int* workSize) {
+    dgetri_(&m, data, &m, pivots, work, workSize, &info);
+  });
   ZU_ASSERT(info==0);
 }
 
@@ -218,12 +212,9 @@ void LinAlgMatrixReal::LeastSquaresQRDestructive(LinAlgVectorReal& b, LinAlgVect
   if (n == 0) return;
   const int rightHandSides = 1;
   int info = 0;
-  double optimalSize = 0;
-  int workSize = -1;
-  dgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, &optimalSize, &workSize, &info, 1);
-  workSize = std::max(1, static_cast<int>(optimalSize));
-  double* work = GetLapackWorkspace(workSize, 0);
-  dgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, work, &workSize, &info, 1);
+  LinAlgCallWithWorkArray(GetLapackWorkspace, 0, [&](double* work, int* workSize) {
+    dgels_("N", &m, &n, &rightHandSides, data, &m, b.data, &m, work, workSize, &info, 1);
+  });
   // A zero on R's diagonal means the columns are dependent and b holds no
   // solution: report it rather than hand back garbage.
   if (info != 0) {
@@ -245,12 +236,9 @@ void LinAlgMatrixReal::EigendecompositionSymmetric(LinAlgVectorReal& eigenValues
   eigenVectors = *this;
   if (m == 0) return;
   int info = 0;
-  double optimalSize = 0;
-  int workSize = -1;
-  dsyev_("V", "U", &m, eigenVectors.data, &m, eigenValues.data, &optimalSize, &workSize, &info, 1, 1);
-  workSize = std::max(1, static_cast<int>(optimalSize));
-  double* work = GetLapackWorkspace(workSize, 0);
-  dsyev_("V", "U", &m, eigenVectors.data, &m, eigenValues.data, work, &workSize, &info, 1, 1);
+  LinAlgCallWithWorkArray(GetLapackWorkspace, 0, [&](double* work, int* workSize) {
+    dsyev_("V", "U", &m, eigenVectors.data, &m, eigenValues.data, work, workSize, &info, 1, 1);
+  });
   if (info != 0) {
     std::cout << "[ERROR] LAPACK: dsyevd, info=" << info << std::endl;
     ZU_ASSERT(info==0);
@@ -307,13 +295,10 @@ void LinAlgMatrixReal::SVDDecomposeDestructive(LinAlgMatrixReal& U, LinAlgVector
     return;
   }
   int info = 0;
-  double optimalSize = 0;
-  int workSize = -1;
-  dgesvd_("A", "A", &m, &n, data, &m, S.data, U.data, &m, Vt.data, &n, &optimalSize, &workSize,
-          &info, 1, 1);
-  workSize = std::max(1, static_cast<int>(optimalSize));
-  double* work = GetLapackWorkspace(workSize, 4);
-  dgesvd_("A", "A", &m, &n, data, &m, S.data, U.data, &m, Vt.data, &n, work, &workSize, &info, 1, 1);
+  LinAlgCallWithWorkArray(GetLapackWorkspace, 4, [&](double* work, int* workSize) {
+    dgesvd_("A", "A", &m, &n, data, &m, S.data, U.data, &m, Vt.data, &n, work, workSize, &info, 1,
+            1);
+  });
   ZU_ASSERT(info==0);
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "DeformMLS.h"
+#include "DeformMeanValueCoords.h"
 #include "VezEvadezator.h"
 
 using testing::ElementsAre;
@@ -204,6 +206,63 @@ TEST(GetDeformator, HistoryIsReplayedAndASingleTokenIgnored) {
   EXPECT_TRUE(d->m_ControlPointsOrigPos.empty());
 }
 
+const char* kMethodModules = R"(General:
+	DeformSetting	Mesh
+	InitCtrlPnts	[0.25 0.25 0.75 0.25 0.5 0.75]
+	DeformCtrlPnts	[0.3 0.25 0.75 0.3 0.5 0.7]
+Plain:
+	Type	DeformMeanValueCoords
+	Name	[Plain Image]
+Unnamed:
+	Type	DeformMeanValueCoords
+Similarity:
+	Type	DeformMLS
+	MLSType	MLS_FIT_SIMILARITY
+Rigid:
+	Type	DeformMLS
+	MLSType	MLS_RIGID
+Untyped:
+	Type	DeformMLS
+Misspelt:
+	Type	DeformMLS
+	MLSType	MLS_Rigid
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[4 4]
+	DefaultRect	[0 1 0 1]
+)";
+
+TEST(GetDeformator, BuildsTheMethodsWithTheirNamesAndInitialPoints) {
+  Factory f(kMethodModules);
+  struct Case {
+    const char* module;
+    const char* name;
+    int fit;  // -1: mean value coordinates
+  };
+  const Case cases[] = {{"Plain", "Plain Image", -1},
+                        {"Unnamed", "Unnamed", -1},
+                        {"Similarity", "Similarity", DeformMLS::MLS_FIT_SIMILARITY},
+                        {"Rigid", "Rigid", DeformMLS::MLS_RIGID}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    std::unique_ptr<VezEvadezator> deformer = f.Make(c.module);
+    ASSERT_NE(deformer, nullptr);
+    EXPECT_STREQ(deformer->GetDeformatorName(), c.name);
+    EXPECT_EQ(deformer->m_Vertices.size(), 25u);
+    EXPECT_EQ(deformer->m_ControlPointsNewPos,
+              (std::vector<double>{0.3, 0.25, 0.75, 0.3, 0.5, 0.7}));
+    if (c.fit < 0) {
+      EXPECT_NE(dynamic_cast<DeformMeanValueCoords*>(deformer.get()), nullptr);
+    } else {
+      DeformMLS* mls = dynamic_cast<DeformMLS*>(deformer.get());
+      ASSERT_NE(mls, nullptr);
+      EXPECT_EQ(mls->m_ErrorType, c.fit);
+      // The initial targets are applied: the vertex of the first point follows it.
+      EXPECT_NEAR(deformer->m_Vertices[6].m_fX, 0.3, 1e-8);
+    }
+  }
+}
+
 using GetDeformatorDeathTest = testing::Test;
 
 TEST(GetDeformatorDeathTest, BrokenSettingsStop) {
@@ -240,4 +299,13 @@ TEST(GetDeformatorDeathTest, UnknownDeformTypeNamesTheValidOnes) {
       KilledBySignal(SIGABRT),
       testing::ContainsRegex("\\[ERROR\\] Unknown Deformation type "
                              "\\(valid=\\[DEFORM_PIXEL, DEFORM_REGULAR_MESH\\]\\)\n.*false"));
+}
+
+TEST(GetDeformatorDeathTest, MovingLeastSquaresNeedsAKnownFit) {
+  Factory f(kMethodModules);
+  for (const char* module : {"Untyped", "Misspelt"}) {
+    EXPECT_EXIT(GetDeformator(f.Params(), ZuString(module), f.Image()), KilledBySignal(SIGABRT),
+                HasSubstr("mlsType==\"MLS_RIGID\""))
+        << module;
+  }
 }

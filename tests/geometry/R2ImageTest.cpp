@@ -9,6 +9,8 @@
 
 #include "R2Image.h"
 
+#include <GL/gl.h>
+
 using testing::HasSubstr;
 
 namespace {
@@ -120,6 +122,15 @@ TEST(R2Image, MovingLeavesTheSourceEmpty) {
   EXPECT_EQ(target.NComponents(), 4);
   EXPECT_TRUE(moved.IsEmpty());
   EXPECT_EQ(moved.Height(), 0);
+}
+
+TEST(R2Image, GLPixelFormatFollowsTheComponentCount) {
+  const struct {
+    int ncomponents;
+    unsigned int format;
+  } cases[] = {{1, GL_LUMINANCE}, {2, GL_LUMINANCE_ALPHA}, {3, GL_RGB}, {4, GL_RGBA}};
+  for (const auto& c : cases) EXPECT_EQ(R2Image(2, 2, c.ncomponents).GLPixelFormat(), c.format);
+  EXPECT_EQ(R2Image().GLPixelFormat(), 0u);
 }
 
 TEST(R2Image, PixelRGBReadsGreyOrColourAndIgnoresAlpha) {

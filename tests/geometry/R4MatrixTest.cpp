@@ -1,3 +1,4 @@
+#include "GeometryTestUtil.h"
 #include "R4Matrix.h"
 #include "RNBasics.h"
 
@@ -18,13 +19,6 @@ R4Matrix RandomMatrix(std::mt19937& random) {
   return a;
 }
 
-R3Vector RandomUnitVector(std::mt19937& random) {
-  std::normal_distribution<double> coordinate;
-  R3Vector v(coordinate(random), coordinate(random), coordinate(random));
-  v.Normalize();
-  return v;
-}
-
 double MaxDifference(const R4Matrix& a, const R4Matrix& b) {
   double difference = 0.0;
   for (int i = 0; i < 4; i++)
@@ -39,36 +33,6 @@ bool SameBits(const R4Matrix& a, const R4Matrix& b) {
         return false;
   return true;
 }
-
-void ExpectNear(const R3Vector& actual, const R3Vector& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const R3Point& actual, const R3Point& expected, double tolerance) {
-  ExpectNear(actual - R3null_point, expected - R3null_point, tolerance);
-}
-
-// Captures what the library's error reporters write while it lives.
-class ErrorCapture {
- public:
-  ErrorCapture() : file(std::tmpfile()) { RNSetErrorFile(file); }
-  ~ErrorCapture() {
-    RNSetErrorFile(stderr);
-    std::fclose(file);
-  }
-  std::string Text() {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
-  }
-
- private:
-  FILE* file;
-};
 
 }  // namespace
 

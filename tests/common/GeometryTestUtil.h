@@ -1,0 +1,71 @@
+#ifndef GEOMETRY_TEST_UTIL_H
+#define GEOMETRY_TEST_UTIL_H
+
+// Helpers shared by the geometry library's tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "R3Point.h"
+#include "R3Vector.h"
+#include "RNError.h"
+
+// Captures what the library's error reporters write while it lives.
+class ErrorCapture {
+ public:
+  ErrorCapture() : file(std::tmpfile()) { RNSetErrorFile(file); }
+  ~ErrorCapture() {
+    RNSetErrorFile(stderr);
+    std::fclose(file);
+  }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  std::string Text() {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+    return text;
+  }
+
+ private:
+  FILE* file;
+};
+
+inline void ExpectNear(const R3Vector& actual, const R3Vector& expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+inline void ExpectNear(const R3Point& actual, const R3Point& expected, double tolerance) {
+  ExpectNear(actual - R3null_point, expected - R3null_point, tolerance);
+}
+
+// Coordinates uniform in [-range, range].
+inline R3Vector RandomVector(std::mt19937& random, double range = 2.0) {
+  std::uniform_real_distribution<double> coordinate(-range, range);
+  const double x = coordinate(random);
+  const double y = coordinate(random);
+  return R3Vector(x, y, coordinate(random));
+}
+
+inline R3Point RandomPoint(std::mt19937& random, double range = 2.0) {
+  return RandomVector(random, range).Point();
+}
+
+// Uniform on the unit sphere.
+inline R3Vector RandomUnitVector(std::mt19937& random) {
+  std::normal_distribution<double> coordinate;
+  const double x = coordinate(random);
+  const double y = coordinate(random);
+  R3Vector v(x, y, coordinate(random));
+  v.Normalize();
+  return v;
+}
+
+#endif
