@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "VezEvadezator.h"
@@ -260,6 +261,50 @@ TEST(GetDeformator, BuildsTheMethodsWithTheirNamesAndInitialPoints) {
       // The initial targets are applied: the vertex of the first point follows it.
       EXPECT_NEAR(deformer->m_Vertices[6].m_fX, 0.3, 1e-8);
     }
+  }
+}
+
+TEST(GetDeformator, AsRigidAsPossibleTakesItsFlagsOnlyFromTrue) {
+  Factory f(R"(General:
+	DeformSetting	Mesh
+	InitCtrlPnts	[0.25 0.25 0.75 0.25 0.75 0.75 0.25 0.75]
+	DeformCtrlPnts	[0.2 0.25]
+Rescaled:
+	Type	DeformAsRigidAsPossible
+	Name	[Rigid Rescaled]
+	Rescale	true
+	QuasiConf	yes
+Capitalised:
+	Type	DeformAsRigidAsPossible
+	Rescale	True
+Plain:
+	Type	DeformAsRigidAsPossible
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[4 4]
+	DefaultRect	[0 1 0 1]
+)");
+  struct Case {
+    const char* module;
+    const char* name;
+    bool rescale;
+  };
+  const Case cases[] = {{"Rescaled", "Rigid Rescaled", true},
+                        {"Capitalised", "Capitalised", false},
+                        {"Plain", "Plain", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    std::unique_ptr<VezEvadezator> deformer = f.Make(c.module);
+    auto* arap = dynamic_cast<DeformAsRigidAsPossible*>(deformer.get());
+    ASSERT_NE(arap, nullptr);
+    EXPECT_STREQ(arap->GetDeformatorName(), c.name);
+    EXPECT_EQ(arap->m_bRescale, c.rescale);
+    EXPECT_FALSE(arap->m_bQuasiConf);
+    EXPECT_THAT(f.printed, HasSubstr("actual=[0.75, 0.75]"));
+    // Prepared from the fourth point; the first point's vertex follows it.
+    ASSERT_NE(arap->m_pStep1Matrix, nullptr);
+    EXPECT_EQ(arap->m_Vertices[6].m_fX, 0.2);
+    EXPECT_EQ(arap->m_Vertices[6].m_fY, 0.25);
   }
 }
 
