@@ -144,22 +144,32 @@ void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actual
                                               double* actualY) {
   KeepRecordsInStep();
   double minDist = kNoVertex;
-  int ctrlToVertex = -1;
-  for (size_t i = 0; i < m_Vertices.size(); ++i) {
-    const double dx = m_Vertices[i].m_fX - x, dy = m_Vertices[i].m_fY - y;
-    const double d = dx * dx + dy * dy;
-    if (d < minDist) {
-      minDist = d;
-      ctrlToVertex = static_cast<int>(i);
-      *actualX = m_Vertices[i].m_fX;
-      *actualY = m_Vertices[i].m_fY;
-    }
+  const int ctrlToVertex = NearestVertex(x, y, false, minDist);
+  if (ctrlToVertex != -1) {
+    *actualX = m_Vertices[ctrlToVertex].m_fX;
+    *actualY = m_Vertices[ctrlToVertex].m_fY;
   }
   std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
   ZU_ASSERT(minDist<3.40282347e+38F);
   ZU_ASSERT(ctrlToVertex!=-1);
   RecordControlPoint(ctrlToVertex, *actualX, *actualY, *actualX, *actualY);
   if (m_ConstrainedParamToVertex.size() > 3) PrepareDeformator();
+}
+
+int DeformAsRigidAsPossible::NearestVertex(double x, double y, bool atRest,
+                                           double& minDist) const {
+  int nearest = -1;
+  for (size_t i = 0; i < m_Vertices.size(); ++i) {
+    const ImgVertex& v = m_Vertices[i];
+    const double dx = (atRest ? v.m_fRestX : v.m_fX) - x, dy = (atRest ? v.m_fRestY : v.m_fY) - y;
+    const double d = dx * dx + dy * dy;
+    // Strictly nearer: the lowest index among equals stays.
+    if (d < minDist) {
+      minDist = d;
+      nearest = static_cast<int>(i);
+    }
+  }
+  return nearest;
 }
 
 void DeformAsRigidAsPossible::RecordControlPoint(int vertex, double restX, double restY,
@@ -203,15 +213,7 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
   m_ConstrainedVertices.clear();
   for (size_t k = 0; k + 1 < rest.size(); k += 2) {
     double minDist = kNoVertex;
-    int nearest = -1;
-    for (size_t i = 0; i < m_Vertices.size(); ++i) {
-      const double dx = m_Vertices[i].m_fRestX - rest[k], dy = m_Vertices[i].m_fRestY - rest[k + 1];
-      const double d = dx * dx + dy * dy;
-      if (d < minDist) {
-        minDist = d;
-        nearest = static_cast<int>(i);
-      }
-    }
+    const int nearest = NearestVertex(rest[k], rest[k + 1], true, minDist);
     ZU_ASSERT(nearest!=-1);
     const bool hasTarget = k + 1 < targets.size();
     RecordControlPoint(nearest, rest[k], rest[k + 1], hasTarget ? targets[k] : rest[k],
@@ -266,11 +268,10 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   PrepareStep2();
 }
 
-void DeformAsRigidAsPossible::PrepareStep1() {
-  const int F = m_iNumFreeParams;
-  const int freeVertices = F / 2;
+int DeformAsRigidAsPossible::FreeVertexBand() const {
   // Free vertices are numbered in vertex order, so a face's free vertices lie
   // close together: the widest gap within a face is the band.
+  const int freeVertices = m_iNumFreeParams / 2;
   int gap = 0;
   for (const ImgFace& face : m_Faces) {
     const int p[3] = {m_iVertexToParam[face.m_iV1], m_iVertexToParam[face.m_iV2],
@@ -279,6 +280,12 @@ void DeformAsRigidAsPossible::PrepareStep1() {
       for (int j = 0; j < 3; ++j)
         if (p[i] < freeVertices && p[j] < freeVertices) gap = std::max(gap, std::abs(p[i] - p[j]));
   }
+  return gap;
+}
+
+void DeformAsRigidAsPossible::PrepareStep1() {
+  const int F = m_iNumFreeParams;
+  const int gap = FreeVertexBand();
   // (G00 + G00^T) over the interleaved x, y of the free vertices.
   LinAlgMatrixSymBand system(F, 2 * gap + 1);
   // Filled with -(G01 + G10^T), then solved in place into M.
@@ -333,14 +340,7 @@ void DeformAsRigidAsPossible::PrepareStep1() {
 
 void DeformAsRigidAsPossible::PrepareStep2() {
   const int freeVertices = m_iNumFreeParams / 2;
-  int gap = 0;
-  for (const ImgFace& face : m_Faces) {
-    const int p[3] = {m_iVertexToParam[face.m_iV1], m_iVertexToParam[face.m_iV2],
-                      m_iVertexToParam[face.m_iV3]};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        if (p[i] < freeVertices && p[j] < freeVertices) gap = std::max(gap, std::abs(p[i] - p[j]));
-  }
+  const int gap = FreeVertexBand();
   // H' = 2 H00 and D = 2 H01 with H the sum over faces of their three squared
   // edges; x and y take the same coefficients.
   m_pStep2Matrix = new LinAlgMatrixSymBand(freeVertices, gap);

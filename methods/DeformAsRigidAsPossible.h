@@ -115,6 +115,11 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   void KeepRecordsInStep();
   // Appends a control point on `vertex`; a point already on it is dropped.
   void RecordControlPoint(int vertex, double restX, double restY, double targetX, double targetY);
+  // The vertex nearest to (x, y) by current or rest positions that beats
+  // minDist (lowered to its distance squared), or -1.
+  int NearestVertex(double x, double y, bool atRest, double& minDist) const;
+  // Widest gap between the free-vertex numbers of one face.
+  int FreeVertexBand() const;
   void PrepareStep1();
   void PrepareStep2();
   void Step2();
