@@ -68,6 +68,10 @@ inline Positions Assemble(const ReferenceMesh& mesh, const std::vector<int>& fre
   return P;
 }
 
+inline Positions ReferenceRescale(const ReferenceMesh& mesh,
+                                  const std::map<int, std::complex<double>>& targets,
+                                  const Positions& fitShape, const Positions& step1);
+
 // The deformer's result for targets on vertices; fitShape holds the positions
 // whose shapes the fitted triangles take (those at the last preparation).
 inline Positions ReferenceDeform(const ReferenceMesh& mesh,
@@ -97,6 +101,17 @@ inline Positions ReferenceDeform(const ReferenceMesh& mesh,
       });
   Positions step1 = Assemble(mesh, freeVertices, targets, x);
   if (!rescale) return step1;
+  return ReferenceRescale(mesh, targets, fitShape, step1);
+}
+
+// Step 2 alone, from the step-1 positions of every vertex.
+inline Positions ReferenceRescale(const ReferenceMesh& mesh,
+                                  const std::map<int, std::complex<double>>& targets,
+                                  const Positions& fitShape, const Positions& step1) {
+  std::vector<int> freeVertices;
+  for (int v = 0; v < (int)mesh.rest.size(); ++v)
+    if (!targets.count(v)) freeVertices.push_back(v);
+  const int n = 2 * (int)freeVertices.size();
 
   // Fitted triangles: the nearest triangle of the prepared shape, scaled
   // about its centroid by its edge 01 over the given one.
@@ -123,7 +138,7 @@ inline Positions ReferenceDeform(const ReferenceMesh& mesh,
   }
 
   // Step 2: mesh edges against fitted edges.
-  x = LeastSquares(
+  std::vector<double> x = LeastSquares(
       n, 6 * (int)mesh.faces.size(), [&](const std::vector<double>& x, std::vector<double>& r) {
         const Positions P = Assemble(mesh, freeVertices, targets, x);
         size_t i = 0;
