@@ -5,6 +5,7 @@
 #include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 
@@ -27,7 +28,16 @@ const bool kSingleThreaded = [] {
   return true;
 }();
 
-enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID, ARAP, ARAP_RESCALE };
+enum Method {
+  MEAN_VALUE,
+  MLS_SIMILARITY,
+  MLS_RIGID,
+  QC_AFFINE,
+  QC_MEAN_VALUE,
+  QC_PER_VERTEX,
+  ARAP,
+  ARAP_RESCALE
+};
 
 std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   switch (method) {
@@ -35,6 +45,13 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
     case MLS_SIMILARITY:
       return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_FIT_SIMILARITY);
     case MLS_RIGID: return std::make_unique<DeformMLS>(image, "MLS", DeformMLS::MLS_RIGID);
+    case QC_AFFINE:
+      return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    case QC_MEAN_VALUE:
+      return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS);
+    case QC_PER_VERTEX:
+      return std::make_unique<DeformQuasiConf>(image, "QC",
+                                               DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
     case ARAP: return std::make_unique<DeformAsRigidAsPossible>(false, false, image, "ARAP");
     case ARAP_RESCALE: return std::make_unique<DeformAsRigidAsPossible>(false, true, image, "ARAP");
   }
@@ -43,14 +60,15 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
 
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
+// Console output goes to `quiet`.
 std::unique_ptr<VezEvadezator> Prepared(benchmark::State& state, Method method,
-                                        std::vector<double> (&targets)[2]) {
+                                        std::vector<double> (&targets)[2],
+                                        std::ostringstream& quiet) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
   std::unique_ptr<VezEvadezator> deformer = MakeDeformer(method, image);
 
-  std::ostringstream quiet;
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
   deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
                                        0.0, 1.0, 0.0, 1.0);
@@ -72,16 +90,22 @@ std::unique_ptr<VezEvadezator> Prepared(benchmark::State& state, Method method,
 
 void DragStep(benchmark::State& state, Method method) {
   std::vector<double> targets[2];
-  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets);
+  std::ostringstream quiet;
+  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets, quiet);
+  std::streambuf* console = std::cout.rdbuf();
   int step = 0;
   benchmark::DoNotOptimize(kSingleThreaded);
+  // The quasi-conformal deformer prints its Moebius maps on every step.
+  std::cout.rdbuf(quiet.rdbuf());
   for (auto _ : state) {
     deformer->MoveAllControlPoints(targets[++step % 2]);
     deformer->m_NeedsDeform = true;  // as a redraw sets it
     deformer->MapMeshVertices();
     benchmark::DoNotOptimize(deformer->m_Vertices.data());
     benchmark::ClobberMemory();
+    quiet.str("");
   }
+  std::cout.rdbuf(console);
   state.SetItemsProcessed(state.iterations());
   state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
 }
@@ -97,6 +121,25 @@ void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); 
 void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
 void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
 
+// The quasi-conformal deformer on the meshes and point counts of its targets.
+void QuasiConfSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {49, 99}) {
+    for (int points : {4, 8, 16}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
+}
+
+void BM_QuasiConfAffine(benchmark::State& state) { DragStep(state, QC_AFFINE); }
+void BM_QuasiConfMeanValue(benchmark::State& state) { DragStep(state, QC_MEAN_VALUE); }
+void BM_QuasiConfPerVertexMLS(benchmark::State& state) { DragStep(state, QC_PER_VERTEX); }
+void BM_MLSSimilaritySmall(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidSmall(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+
+BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
+BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
+BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
 BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
 BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
@@ -110,7 +153,8 @@ void ARAPMeshSizes(benchmark::internal::Benchmark* b) {
 
 void AddedPoint(benchmark::State& state, Method method) {
   std::vector<double> targets[2];
-  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets);
+  std::ostringstream quiet;
+  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets, quiet);
   for (auto _ : state) {
     deformer->PrepareDeformator();
     benchmark::ClobberMemory();

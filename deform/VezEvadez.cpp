@@ -9,6 +9,7 @@
 #include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 #include "RNRgb.h"
 #include "VezEvadezator.h"
 #include "ZuAssert.h"
@@ -59,6 +60,12 @@ struct DeformatorType {
 };
 
 const DeformatorType kDeformatorTypes[] = {
+    // A missing "InterOp" reads as the empty text, which is no keyword: mode 0.
+    {"DeformQuasiConf", {"InterOp"},
+     [](const TypeArgs& a) -> VezEvadezator* {
+       return new DeformQuasiConf(a.image, a.displayName,
+                                  DeformQuasiConf::StrToIntermediateOp(a.keys.Value("InterOp").c_str()));
+     }},
     {"DeformMeanValueCoords", {},
      [](const TypeArgs& a) -> VezEvadezator* {
        return new DeformMeanValueCoords(a.image, a.displayName);

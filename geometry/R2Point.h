@@ -4,6 +4,9 @@
 #include "R2Vector.h"
 #include "R3Matrix.h"
 
+class R2Line;
+class R2Transformation;
+
 // A 2D position of two doubles.
 class R2Point {
  public:
@@ -16,9 +19,17 @@ class R2Point {
   double& operator[](int i) { return i == 0 ? x : y; }
 
   bool IsFinite() const;
+  // The reflection in the line.
+  void Mirror(const R2Line& line);
+  void Transform(const R2Transformation& transformation);
+  void InverseTransform(const R2Transformation& transformation);
   // Not available in this library: each ends the process.
   void Rotate(const R2Point& center, double angle);
+  void Project(const R2Line& line);
   bool Collinear(const R2Point& p1, const R2Point& p2) const;
+
+  // A dot on the screen, as a strip of the point twice.
+  void Draw() const;
 
   R2Point& operator+=(const R2Vector& v) {
     x += v.x;

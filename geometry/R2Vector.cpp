@@ -1,6 +1,8 @@
 #include "R2Vector.h"
 
+#include "R2Line.h"
 #include "R2Point.h"
+#include "R2Transformation.h"
 #include "RNBasics.h"
 
 bool R2Vector::IsFinite() const {
@@ -44,6 +46,19 @@ void R2Vector::Project(const R2Vector& v) {
     // A unit direction needs no division; a degenerate one gets none.
     *this = v * d;
   }
+}
+
+void R2Vector::Mirror(const R2Line& line) {
+  const R2Vector& normal = line.Normal();
+  const double nn = normal.Dot(normal);
+  if (nn == 0.0) return;
+  *this -= normal * (2.0 * Dot(normal) / nn);
+}
+
+void R2Vector::Transform(const R2Transformation& transformation) { transformation.Apply(*this); }
+
+void R2Vector::InverseTransform(const R2Transformation& transformation) {
+  transformation.ApplyInverse(*this);
 }
 
 int R2InitVector() { return 1; }

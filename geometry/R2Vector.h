@@ -5,7 +5,9 @@
 
 #include "R3Matrix.h"
 
+class R2Line;
 class R2Point;
+class R2Transformation;
 
 // A 2D direction of two doubles.
 class R2Vector {
@@ -40,6 +42,13 @@ class R2Vector {
   void Normalize();
   void Rotate(double angle);
   void Project(const R2Vector& v);
+  // The reflection in the line's direction.
+  void Mirror(const R2Line& line);
+  void Transform(const R2Transformation& transformation);
+  void InverseTransform(const R2Transformation& transformation);
+
+  // A strip from the origin to the vector.
+  void Draw() const;
 
   R2Vector& operator+=(const R2Vector& v) {
     x += v.x;

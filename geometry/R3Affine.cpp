@@ -73,6 +73,8 @@ void R3Affine::ApplyTranspose(R3Vector& vector) const {
 }
 
 void R3Affine::Reset(const R3Transformation& transformation) {
+  // Resetting to itself would first wipe the map it is to become.
+  if (&transformation == this) return;
   *this = R3identity_affine;
   Transform(transformation);
 }

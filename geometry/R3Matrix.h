@@ -1,9 +1,11 @@
 #ifndef R3_MATRIX_H
 #define R3_MATRIX_H
 
-// The 3x3 matrix by which 2D points and vectors are multiplied: a point
-// (x, y) maps to (x*m[0] + y*m[3] + m[6], x*m[1] + y*m[4] + m[7]), so m[6]
-// and m[7] hold the translation.
+// The 3x3 matrix by which 2D points and vectors are multiplied, as row vectors
+// from the left: a point (x, y) maps to
+// (x*m[0] + y*m[3] + m[6], x*m[1] + y*m[4] + m[7]), so m[6] and m[7] hold the
+// translation and m[2], m[5], m[8] are not used. Load() hands OpenGL exactly
+// this map, so what is drawn after it agrees with the multiplication.
 class R3Matrix {
  public:
   R3Matrix() = default;
@@ -16,6 +18,13 @@ class R3Matrix {
 
   double operator[](int i) const { return m[i]; }
   double& operator[](int i) { return m[i]; }
+
+  // OpenGL: replaces the current matrix with this map (z left alone).
+  void Load() const;
+  void Pop() const;
+  // Not available in this library: each ends the process.
+  void Push() const;
+  void Draw() const;
 
   double m[9];
 };

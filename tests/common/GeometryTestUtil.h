@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "R2Point.h"
+#include "R2Vector.h"
 #include "R3Point.h"
 #include "R3Vector.h"
 #include "RNError.h"
@@ -66,6 +68,30 @@ inline R3Vector RandomUnitVector(std::mt19937& random) {
   R3Vector v(x, y, coordinate(random));
   v.Normalize();
   return v;
+}
+
+inline void ExpectNear(const R2Vector& actual, const R2Vector& expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+inline void ExpectNear(const R2Point& actual, const R2Point& expected, double tolerance) {
+  ExpectNear(actual - R2null_point, expected - R2null_point, tolerance);
+}
+
+inline double RandomUniform(std::mt19937& random, double lo, double hi) {
+  return std::uniform_real_distribution<double>(lo, hi)(random);
+}
+
+// Coordinates uniform in [-range, range].
+inline R2Point RandomPoint2(std::mt19937& random, double range = 2.0) {
+  const double x = RandomUniform(random, -range, range);
+  return R2Point(x, RandomUniform(random, -range, range));
+}
+
+// Uniform on the unit circle.
+inline R2Vector RandomUnitVector2(std::mt19937& random) {
+  return R2Vector(RandomUniform(random, -3.141592653589793, 3.141592653589793));
 }
 
 #endif

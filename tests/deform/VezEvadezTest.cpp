@@ -15,6 +15,7 @@
 #include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
+#include "DeformQuasiConf.h"
 #include "VezEvadezator.h"
 
 using testing::ElementsAre;
@@ -260,6 +261,58 @@ TEST(GetDeformator, BuildsTheMethodsWithTheirNamesAndInitialPoints) {
       EXPECT_EQ(mls->m_ErrorType, c.fit);
       // The initial targets are applied: the vertex of the first point follows it.
       EXPECT_NEAR(deformer->m_Vertices[6].m_fX, 0.3, 1e-8);
+    }
+  }
+}
+
+TEST(GetDeformator, BuildsTheQuasiConformalDeformerInTheModeOfInterOp) {
+  Factory f(R"(General:
+	DeformSetting	Mesh
+	InitCtrlPnts	[0.25 0.25 0.75 0.25 0.75 0.75 0.25 0.5]
+	DeformCtrlPnts	[0.25 0.25 0.75 0.25 0.75 0.75 0.25 0.5]
+Affine:
+	Type	DeformQuasiConf
+	Name	[Quasi Conformal]
+	InterOp	AffineQuad
+PerVertex:
+	Type	DeformQuasiConf
+	InterOp	MovingLeastSquares
+LowerCase:
+	Type	DeformQuasiConf
+	InterOp	affinequad
+Missing:
+	Type	DeformQuasiConf
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[4 4]
+	DefaultRect	[0 1 0 1]
+)");
+  struct Case {
+    const char* module;
+    const char* name;
+    int mode;
+  };
+  const Case cases[] = {{"Affine", "Quasi Conformal", 1},
+                        {"PerVertex", "PerVertex", 4},
+                        {"LowerCase", "LowerCase", 0},
+                        {"Missing", "Missing", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    std::unique_ptr<VezEvadezator> deformer = f.Make(c.module);
+    DeformQuasiConf* quasiConf = dynamic_cast<DeformQuasiConf*>(deformer.get());
+    ASSERT_NE(quasiConf, nullptr);
+    EXPECT_STREQ(deformer->GetDeformatorName(), c.name);
+    EXPECT_EQ(quasiConf->m_Mode, c.mode);
+    EXPECT_EQ(deformer->m_ControlPointsOrigPos.size(), 8u);
+    // Nothing moved: every vertex at rest, whatever the mode.
+    deformer->m_NeedsDeform = true;
+    testing::internal::CaptureStdout();
+    deformer->Deform();
+    deformer->MapMeshVertices();
+    testing::internal::GetCapturedStdout();
+    for (const auto& v : deformer->m_Vertices) {
+      EXPECT_NEAR(v.m_fX, v.m_fRestX, 1e-9);
+      EXPECT_NEAR(v.m_fY, v.m_fRestY, 1e-9);
     }
   }
 }

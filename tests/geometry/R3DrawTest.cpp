@@ -1,8 +1,15 @@
+#include "R3Affine.h"
 #include "R3Box.h"
+#include "R3CoordSystem.h"
 #include "R3Draw.h"
+#include "R3Line.h"
 #include "R3Point.h"
+#include "R3Ray.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
+#include "R3Triad.h"
 #include "R4Matrix.h"
+#include "VzDrawTest.h"
 #include "VzGLTest.h"
 
 #include <GL/gl.h>
@@ -44,29 +51,8 @@ Blob FindColour(const std::vector<unsigned char>& rgb, int r, int g, int b) {
 
 bool IsLine(int token) { return token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN; }
 
-// The unit square over the whole window, as the viewer's cells set it up,
-// cleared to black, drawing in red. One window serves the whole suite.
-class DrawTest : public testing::Test {
+class DrawTest : public VzUnitSquareDrawTest<kSize> {
  protected:
-  static void SetUpTestSuite() { window = new VzGLTestWindow(kSize, kSize); }
-  static void TearDownTestSuite() {
-    delete window;
-    window = nullptr;
-  }
-
-  void SetUp() override {
-    window->MakeCurrent();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3d(1, 0, 0);
-  }
-  void TearDown() override { window->Swap(); }
-
   void ExpectModelviewUntouched() {
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
@@ -76,36 +62,17 @@ class DrawTest : public testing::Test {
     for (int i = 0; i < 16; i++) EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0 : 0.0);
   }
 
-  // Draws in feedback mode and returns the primitives OpenGL was given, as
-  // tokens followed by their vertex counts.
+  // The primitives OpenGL was given, as tokens followed by their vertex counts.
   template <typename DrawCall>
   std::vector<int> Feedback(DrawCall draw) {
-    std::vector<GLfloat> buffer(4096);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint n = glRenderMode(GL_RENDER);
     std::vector<int> primitives;
-    for (GLint i = 0; i < n;) {
-      const int token = static_cast<int>(buffer[i++]);
-      int vertices = 0;
-      if (token == GL_POLYGON_TOKEN)
-        vertices = static_cast<int>(buffer[i++]);
-      else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
-        vertices = 2;
-      else if (token == GL_POINT_TOKEN)
-        vertices = 1;
-      primitives.push_back(token);
-      primitives.push_back(vertices);
-      i += 3 * vertices;
+    for (const VzFeedbackPrimitive& p : VzFeedback(draw)) {
+      primitives.push_back(p.token);
+      primitives.push_back(static_cast<int>(p.vertices.size()));
     }
     return primitives;
   }
-
-  static VzGLTestWindow* window;
 };
-
-VzGLTestWindow* DrawTest::window = nullptr;
 
 }  // namespace
 
@@ -231,4 +198,102 @@ TEST_F(DrawTest, PointAndVectorAreLineStrips) {
   const std::vector<int> vector = Feedback([] { R3Vector(0.5, 0.5, 0).Draw(); });
   ASSERT_EQ(vector.size(), 2u);
   EXPECT_TRUE(IsLine(vector[0]));
+}
+
+TEST_F(DrawTest, LinesRaysSpansAndFramesLandWhereTheyLie) {
+  struct Case {
+    const char* what;
+    void (*draw)();
+    int minX, maxX, minY, maxY;
+  };
+  const Case cases[] = {
+      {"span", [] { R3Span(R3Point(0.2, 0.5, 0), R3Point(0.8, 0.5, 0)).Draw(); }, 200, 800, 500,
+       500},
+      {"line: its point to one direction further",
+       [] { R3Line(R3Point(0.3, 0.2, 0), R3Vector(0, 0.5, 0), 1).Draw(); }, 300, 300, 200, 700},
+      {"ray", [] { R3Ray(R3Point(0.1, 0.1, 0), R3Vector(0.4, 0.4, 0), 1).Draw(); }, 100, 500, 100,
+       500},
+      {"coordinate system: three axes from its origin",
+       [] {
+         R3CoordSystem(R3Point(0.5, 0.5, 0),
+                       R3Triad(R3Vector(0.3, 0, 0), R3Vector(0, 0.2, 0), R3Vector(0, 0, 0.1)))
+             .Draw();
+       },
+       500, 800, 500, 700},
+      {"triad: three axes from the origin, moved off the window's edge",
+       [] {
+         glPushMatrix();
+         glTranslated(0.3, 0.2, 0);
+         R3Triad(R3Vector(0.4, 0, 0), R3Vector(0, 0.6, 0), R3Vector(0, 0, 0.1)).Draw();
+         glPopMatrix();
+       },
+       300, 700, 200, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.draw();
+    ExpectModelviewUntouched();
+    const Blob drawn = FindColour(window->ReadBackRGB(), 255, 0, 0);
+    ASSERT_GT(drawn.count, 0);
+    EXPECT_NEAR(drawn.minX, c.minX, 1);
+    EXPECT_NEAR(drawn.maxX, c.maxX, 1);
+    EXPECT_NEAR(drawn.minY, c.minY, 1);
+    EXPECT_NEAR(drawn.maxY, c.maxY, 1);
+  }
+}
+
+TEST_F(DrawTest, AffineMapsReachOpenGLAndMirroredOnesTurnTheFrontFaces) {
+  R4Matrix shift = R4identity_matrix;
+  shift.Translate(R3Vector(0.25, 0.1, 0));
+  const R3Affine moved(shift, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  moved.Push();
+  R3Span(R3Point(0.2, 0.5, 0), R3Point(0.4, 0.5, 0)).Draw();
+  moved.Pop();
+  ExpectModelviewUntouched();
+  const Blob drawn = FindColour(window->ReadBackRGB(), 255, 0, 0);
+  EXPECT_NEAR(drawn.minX, 450, 1);
+  EXPECT_NEAR(drawn.maxX, 650, 1);
+  EXPECT_NEAR(drawn.minY, 600, 1);
+
+  R3Affine mirrored(R4identity_matrix, 0);
+  mirrored.XMirror();
+  auto frontFace = [] {
+    GLint face = 0;
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    return face;
+  };
+  EXPECT_EQ(R3draw_mirrored, 0);
+  mirrored.Push();
+  EXPECT_EQ(R3draw_mirrored, 1);
+  EXPECT_EQ(frontFace(), GL_CW);
+  GLdouble m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[0], -1.0);
+  mirrored.Push();
+  EXPECT_EQ(R3draw_mirrored, 0);
+  EXPECT_EQ(frontFace(), GL_CCW);
+  moved.Push();  // not mirrored: the winding stays
+  EXPECT_EQ(frontFace(), GL_CCW);
+  moved.Pop();
+  mirrored.Pop();
+  EXPECT_EQ(frontFace(), GL_CW);
+  mirrored.Pop();
+  EXPECT_EQ(R3draw_mirrored, 0);
+  EXPECT_EQ(frontFace(), GL_CCW);
+  ExpectModelviewUntouched();
+
+  // Load replaces the matrix, Draw multiplies onto it; both count mirrors.
+  mirrored.Load();
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[0], -1.0);
+  EXPECT_EQ(frontFace(), GL_CW);
+  moved.Draw();
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[12], -0.25);  // the shift, seen through the mirror
+  mirrored.Draw();
+  EXPECT_EQ(frontFace(), GL_CCW);
+  EXPECT_EQ(R3draw_mirrored, 0);
+  glLoadIdentity();
 }

@@ -1,7 +1,12 @@
+#include "R3Affine.h"
 #include "R3Box.h"
 #include "R3Draw.h"
+#include "R3Line.h"
+#include "R3Plane.h"
+#include "R3Ray.h"
 #include "R3Shape.h"
 #include "R3Solid.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
 #include "R3Surface.h"
 #include "RNBasics.h"
@@ -295,6 +300,23 @@ TEST(R3ShapeDeathTest, BaseOperationsThatNeedAConcreteShapeAbort) {
   EXPECT_DEATH(shape.Intersects(shape), "Not implemented");
   // The sphere and the box have no relation tests of their own yet.
   EXPECT_EXIT(sphere.Intersects(box), testing::KilledBySignal(SIGABRT), "Not implemented");
+}
+
+TEST(R3ShapeDeathTest, RelationsWithLinesRaysSpansAndPlanesAreNotImplementedYet) {
+  const BareShape shape;
+  const R3Sphere sphere(R3null_point, 1);
+  const R3Line line(R3null_point, R3posx_vector);
+  const R3Ray ray(R3null_point, R3posx_vector);
+  const R3Span span(R3null_point, R3posx_point);
+  EXPECT_DEATH(shape.Distance(line), "Not implemented");
+  EXPECT_DEATH(shape.Distance(span), "Not implemented");
+  EXPECT_DEATH(shape.SignedDistance(R3posxy_plane), "Not implemented");
+  EXPECT_DEATH(shape.Contains(ray), "Not implemented");
+  EXPECT_DEATH(shape.Inside(R3posxy_plane), "Not implemented");
+  EXPECT_DEATH(shape.Intersects(ray, nullptr, nullptr, nullptr), "Not implemented");
+  EXPECT_EXIT(sphere.Intersects(span), testing::KilledBySignal(SIGABRT), "Not implemented");
+  BareShape moved;
+  EXPECT_DEATH(moved.Transform(R3identity_affine), "Not Implemented");
 }
 
 TEST(R3Shape, BoundingBoxCallback) {

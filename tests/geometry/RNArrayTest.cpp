@@ -322,10 +322,14 @@ TEST(RNArrayDeathTest, IndicesOutsideTheContentsStop) {
   EXPECT_EXIT(array.Swap(0, 5), testing::KilledBySignal(SIGABRT), "Swap: array index 5");
 }
 
-TEST(RNArrayDeathTest, GrowthThatCannotBeHadStopsWithAMessage) {
+TEST(RNArrayDeathTest, GrowthBeyondTheLargestSizeStopsWithAMessage) {
   RNArray<int*> array;
   EXPECT_EXIT(array.Resize(INT_MAX), testing::KilledBySignal(SIGABRT),
               "Unable to grow array to 2147483647 entries");
+}
+
+TEST(RNArrayDeathTest, FailedAllocationStopsWithAMessage) {
+  RNArray<int*> array;
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's allocator reports a failed allocation itself.
   GTEST_SKIP() << "allocation failure is the sanitizer's to report";

@@ -2,6 +2,7 @@
 // compares every printed vertex with the deformation computed independently.
 #include "DeformAsRigidAsPossibleReference.h"
 #include "DeformReference.h"
+#include "QuasiConfReference.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,56 @@ TEST(DeformProbe, EveryFrameMatchesTheIndependentDeformation) {
       for (size_t i = 0; i < mesh.size(); ++i) {
         const Vec2 e = c.expected(rest, targetLines[f], mesh[i]);
         worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - e.x, frames[f].vertices[i].y - e.y));
+      }
+      EXPECT_LT(worst, 1e-9) << "frame " << f;
+    }
+  }
+}
+
+TEST(DeformProbe, DrivesTheQuasiConformalDeformerInEveryMode) {
+  const std::string params = R"(General:
+	DeformSetting	Mesh
+Affine:
+	Type	DeformQuasiConf
+	InterOp	AffineQuad
+MeanValue:
+	Type	DeformQuasiConf
+	InterOp	MeanValCoords
+Moebius:
+	Type	DeformQuasiConf
+	InterOp	ThinPlateSplines
+PerVertex:
+	Type	DeformQuasiConf
+	InterOp	MovingLeastSquares
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[10 8]
+	DefaultRect	[0 1 0 1]
+)";
+  const std::vector<double> rest = {0.2, 0.25, 0.7, 0.125, 0.9, 0.5, 0.6, 0.875, 0.1, 0.625};
+  std::vector<std::vector<double>> lines = {rest};
+  for (int step = 1; step <= 2; ++step) {
+    std::vector<double> targets = rest;
+    for (size_t k = 0; k < targets.size(); ++k) targets[k] += 0.02 * step * std::sin(3.0 * k + step);
+    lines.push_back(targets);
+  }
+  const std::pair<const char*, int> modules[] = {
+      {"Affine", 1}, {"MeanValue", 2}, {"Moebius", 3}, {"PerVertex", 4}};
+  const std::vector<Vec2> mesh = RestMesh();
+  for (const auto& module : modules) {
+    SCOPED_TRACE(module.first);
+    int status = 0;
+    const std::vector<Frame> frames = RunProbe(params, module.first, lines, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(frames.size(), 2u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      ASSERT_EQ(frames[f].vertices.size(), mesh.size());
+      const auto Z = qcreference::Points(rest), W = qcreference::Points(lines[f + 1]);
+      double worst = 0;
+      for (size_t i = 0; i < mesh.size(); ++i) {
+        const qcreference::C e = qcreference::Map(module.second, Z, W, {mesh[i].x, mesh[i].y});
+        worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - e.real(),
+                                            frames[f].vertices[i].y - e.imag()));
       }
       EXPECT_LT(worst, 1e-9) << "frame " << f;
     }

@@ -1,0 +1,869 @@
+#include "DeformQuasiConf.h"
+
+#include "DeformMeanValueCoords.h"
+#include "LinAlgSmallSolvers.h"
+#include "ZuAssert.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const double kLargestFloat = 3.40282347e+38F;
+// Relative size below which a determinant counts as zero: the map or fit it
+// belongs to is degenerate (coincident points, or points a Moebius map sends
+// onto one line where a fit needs a triangle).
+const double kSingular = 1e-12;
+
+LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
+
+bool IsFinite(const LinAlgComplex& c) { return std::isfinite(c.re) && std::isfinite(c.im); }
+
+// Entries of a 2 x 2 Moebius matrix, read once.
+struct Moebius {
+  LinAlgComplex a, b, c, d;
+
+  explicit Moebius(LinAlgMatrixComplex& M)
+      : a(M.GetValue(0, 0)), b(M.GetValue(0, 1)), c(M.GetValue(1, 0)), d(M.GetValue(1, 1)) {}
+  Moebius(LinAlgComplex a, LinAlgComplex b, LinAlgComplex c, LinAlgComplex d)
+      : a(a), b(b), c(c), d(d) {}
+
+  LinAlgComplex operator()(const LinAlgComplex& z) const { return (a * z + b) / (c * z + d); }
+  LinAlgComplex Inverse(const LinAlgComplex& w) const { return (d * w - b) / (a - c * w); }
+
+  // A map of points, not a constant: finite entries and ad - bc clearly
+  // away from zero.
+  bool Regular() const {
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c) || !IsFinite(d)) return false;
+    const double det = (a * d - b * c).Power();
+    const double scale = a.Power() * d.Power() + b.Power() * c.Power();
+    return scale > 0 && det > kSingular * scale;
+  }
+};
+
+void SetIdentity(LinAlgMatrixComplex& M) {
+  M(0, 0) = LinAlgComplex(1, 0);
+  M(0, 1) = LinAlgComplex(0, 0);
+  M(1, 0) = LinAlgComplex(0, 0);
+  M(1, 1) = LinAlgComplex(1, 0);
+}
+
+// The inverse of a regular 2 x 2 matrix in closed form.
+void InvertInPlace(LinAlgMatrixComplex& M) {
+  const Moebius m(M);
+  const LinAlgComplex det = m.a * m.d - m.b * m.c;
+  M(0, 0) = m.d / det;
+  M(0, 1) = -m.b / det;
+  M(1, 0) = -m.c / det;
+  M(1, 1) = m.a / det;
+}
+
+// The roots of alpha l^2 + beta l + gamma = 0 in complex arithmetic (both 0
+// when alpha is exactly 0).
+void QuadraticRoots(const LinAlgComplex& alpha, const LinAlgComplex& beta,
+                    const LinAlgComplex& gamma, LinAlgComplex& plus, LinAlgComplex& minus) {
+  const LinAlgComplex s = (beta * beta - alpha * gamma * 4.0).Sqrt();
+  plus = (-beta + s) / (alpha * 2.0);
+  minus = (-beta - s) / (alpha * 2.0);
+}
+
+// The null-space pair (u, v) of the N-gon system and the two points of their
+// span on the quadric x2 x5 = x3 x4.
+void NGonCandidates(const LinAlgComplex* u, const LinAlgComplex* v, LinAlgComplex* xPlus,
+                    LinAlgComplex* xMinus) {
+  const LinAlgComplex alpha = v[5] * v[2] - v[3] * v[4];
+  const LinAlgComplex beta = (v[5] * u[2] + u[5] * v[2]) - u[4] * v[3] - v[4] * u[3];
+  const LinAlgComplex gamma = u[5] * u[2] - u[4] * u[3];
+  LinAlgComplex plus, minus;
+  QuadraticRoots(alpha, beta, gamma, plus, minus);
+  for (int i = 0; i < 6; ++i) {
+    xPlus[i] = plus * v[i] + u[i];
+    xMinus[i] = minus * v[i] + u[i];
+  }
+}
+
+// Of the two candidates, the one whose affine N-gon is nearer to the regular
+// one (smaller |x5 / x3|), ties to the minus root.
+const LinAlgComplex* ChooseWeighted(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus) {
+  const double kappaPlus = (xPlus[5] / xPlus[3]).Power();
+  const double kappaMinus = (xMinus[5] / xMinus[3]).Power();
+  return kappaMinus <= kappaPlus ? xMinus : xPlus;
+}
+
+// Row of the N-gon system for point z and root of unity omega.
+void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
+  const LinAlgComplex omegaBar = Conj(omega);
+  row[0] = z;
+  row[1] = LinAlgComplex(1, 0);
+  row[2] = -(z * omega);
+  row[3] = -omega;
+  row[4] = -(z * omegaBar);
+  row[5] = -omegaBar;
+}
+
+LinAlgComplex WeightedOmega(int k, int N) {
+  return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
+}
+
+}  // namespace
+
+// Rest-side data of one vertex in mode 4: its own normalisation of the rest
+// points is fixed, so only the target side is computed per drag.
+struct DeformQuasiConf::VertexFrame {
+  LinAlgComplex normalised;  // the vertex under its rest normalisation
+  bool usable;
+};
+
+DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
+    : N(N),
+      V(V),
+      restPoints(N),
+      targetPoints(N),
+      positions(V),
+      mapped(V),
+      Zm(2, 2),
+      Wm(2, 2),
+      F(N, 3),
+      c(3),
+      weightRow(N, 0.0),
+      weightCopy(N, 0.0),
+      restCopy(N),
+      targetCopy(N),
+      Zn(N),
+      Wn(N),
+      D(N, N),
+      DF(N, 3),
+      DWn(N),
+      weights(V, N, 0.0) {}
+
+DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, IntermediateOperator op)
+    : VezEvadezator(image, name),
+      m_MobiusZ(2, 2),
+      m_MobiusW(2, 2),
+      m_AffineCoeffs(2, 2, 0.0),
+      m_Mode(op),
+      m_NumOperations(0),
+      m_MLSWorkspace(nullptr),
+      m_DeltaP1(0.01),
+      m_DeltaP2(0.01),
+      m_LineEnabled{true, false, true, false},
+      m_PreparedMode(-1),
+      m_PreparedVerticesValid(false),
+      m_RestNormalised(false),
+      m_MapState(MAP_IDENTITY),
+      m_GoodMobiusW(2, 2),
+      m_GoodAffineCoeffs(2, 2, 0.0),
+      m_MLSReady(false),
+      m_MLSDeformed(false) {
+  SetIdentity(m_MobiusZ);
+  SetIdentity(m_MobiusW);
+  SetIdentity(m_GoodMobiusW);
+  m_AffineCoeffs(0, 0) = 1.0;
+  m_GoodAffineCoeffs(0, 0) = 1.0;
+}
+
+DeformQuasiConf::~DeformQuasiConf() {
+  delete m_MLSWorkspace;
+  ReleaseLineConstraints();
+}
+
+DeformQuasiConf::IntermediateOperator DeformQuasiConf::StrToIntermediateOp(const char* s) {
+  static const char* const keywords[] = {"AffineQuad", "MeanValCoords", "ThinPlateSplines",
+                                         "MovingLeastSquares", "FixedLinesTPS",
+                                         "FixedLinesTPSNoQuasiConf"};
+  if (s == nullptr) return INTER_OP_NONE;
+  for (int k = 0; k < 6; ++k) {
+    if (std::strcmp(s, keywords[k]) == 0) return static_cast<IntermediateOperator>(k + 1);
+  }
+  return INTER_OP_NONE;
+}
+
+// ---------------------------------------------------------------------------
+// Moebius normalisation maps
+
+LinAlgComplex DeformQuasiConf::MobiusTransform(LinAlgMatrixComplex& M, LinAlgComplex z) {
+  return (M(0, 0) * z + M(0, 1)) / (M(1, 0) * z + M(1, 1));
+}
+
+void DeformQuasiConf::CORR_apply_mobius_as_matrix(LinAlgMatrixComplex& M, LinAlgVectorComplex& in,
+                                                  LinAlgVectorComplex& out) {
+  ZU_ASSERT(out.Rows()>=in.Rows());
+  const Moebius map(M);
+  for (int k = 0; k < in.Rows(); ++k) out.data[k] = map(in.data[k]);
+}
+
+void DeformQuasiConf::MapQuadrupletToParallelogram(std::vector<double>& ctrlPnts,
+                                                   LinAlgMatrixComplex& M) {
+  if (ctrlPnts.size() < 8) return;
+  const LinAlgComplex z0(ctrlPnts[0], ctrlPnts[1]), z1(ctrlPnts[2], ctrlPnts[3]),
+      z2(ctrlPnts[4], ctrlPnts[5]), z3(ctrlPnts[6], ctrlPnts[7]);
+  LinAlgMatrixComplex A(2, 4), U(2, 2), Vt(4, 4);
+  LinAlgVectorComplex S(2);
+  A(0, 0) = z3 - z0;
+  A(0, 1) = LinAlgComplex(0, 0);
+  A(0, 2) = z0 - z1;
+  A(0, 3) = z1 - z3;
+  A(1, 0) = z2 - z1;
+  A(1, 1) = z1 - z2;
+  A(1, 2) = z0 - z1;
+  A(1, 3) = z1 - z2;
+  A.SVDDecomposeDestructive(U, S, Vt);
+  LinAlgComplex u[4], v[4];
+  for (int i = 0; i < 4; ++i) {
+    u[i] = Conj(Vt(2, i));
+    v[i] = Conj(Vt(3, i));
+  }
+  const LinAlgComplex alpha = v[2] * v[1] - v[3] * v[0];
+  const LinAlgComplex beta = (v[2] * u[1] + u[2] * v[1]) - v[3] * u[0] - u[3] * v[0];
+  const LinAlgComplex gamma = u[2] * u[1] - u[3] * u[0];
+  LinAlgComplex plus, minus;
+  QuadraticRoots(alpha, beta, gamma, plus, minus);
+  LinAlgComplex y[4];
+  for (int i = 0; i < 4; ++i) y[i] = u[i] + minus * v[i];
+  const LinAlgComplex tau = y[2] / y[0];
+  if (tau.im < 0) {
+    for (int i = 0; i < 4; ++i) y[i] = u[i] + plus * v[i];
+  }
+  M(0, 0) = y[0];
+  M(0, 1) = -(y[0] * z0);
+  M(1, 0) = y[1];
+  M(1, 1) = y[0] * (z1 - z0) - y[1] * z1;
+}
+
+void DeformQuasiConf::NMobiusPointAffineMap(std::vector<double>& ctrlPnts, LinAlgMatrixComplex& M) {
+  ZU_ASSERT(ctrlPnts.size()%2==0);
+  const int N = static_cast<int>(ctrlPnts.size() / 2);
+  if (N == 0) return;
+  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
+  LinAlgVectorComplex S(N < 6 ? N : 6);
+  for (int k = 0; k < N; ++k) {
+    const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
+    const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
+    LinAlgComplex row[6];
+    NGonRow(z, omega, row);
+    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
+  }
+  A.SVDDecomposeDestructive(U, S, Vt);
+  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(Vt(4, i));
+    v[i] = Conj(Vt(5, i));
+  }
+  NGonCandidates(u, v, xPlus, xMinus);
+  const LinAlgComplex* x =
+      (xPlus[0] / xPlus[2]).Power() > (xMinus[0] / xMinus[2]).Power() ? xPlus : xMinus;
+  M(0, 0) = x[0];
+  M(0, 1) = x[1];
+  M(1, 0) = x[2];
+  M(1, 1) = x[3];
+}
+
+void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVectorComplex& Z,
+                                                                    LinAlgVectorReal& wei,
+                                                                    LinAlgMatrixComplex& Zm) {
+  // The check reads as the rest of the program reports it: N is taken from
+  // the weights and must not be 0.
+  int N = wei.Rows();
+  ZU_ASSERT_EXPANDED(N != 0, "N = wei.Rows()");
+  ZU_ASSERT(Z.Rows()>=N);
+  // Workspaces kept between calls; another number of points re-creates them.
+  static int s_N = 0;
+  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_U, s_Vt;
+  static std::unique_ptr<LinAlgVectorComplex> s_S;
+  if (s_N != N) {
+    s_M.reset(new LinAlgMatrixComplex(N, 6));
+    s_U.reset(new LinAlgMatrixComplex(N, N));
+    s_Vt.reset(new LinAlgMatrixComplex(6, 6));
+    s_S.reset(new LinAlgVectorComplex(N < 6 ? N : 6));
+    s_N = N;
+  }
+  LinAlgMatrixComplex& M = *s_M;
+  for (int k = 0; k < N; ++k) {
+    LinAlgComplex row[6];
+    NGonRow(Z.data[k], WeightedOmega(k, N), row);
+    // The row scaled by its weight: the product with the diagonal weights.
+    const LinAlgComplex weight(wei.data[k], 0);
+    for (int i = 0; i < 6; ++i) M(k, i) = weight * row[i];
+  }
+  M.SVDDecomposeDestructive(*s_U, *s_S, *s_Vt);
+  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj((*s_Vt)(4, i));
+    v[i] = Conj((*s_Vt)(5, i));
+  }
+  NGonCandidates(u, v, xPlus, xMinus);
+  const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
+  ZU_ASSERT(Zm.Rows()==2 && Zm.Cols()==2);
+  Zm(0, 0) = x[0];
+  Zm(0, 1) = x[1];
+  Zm(1, 0) = x[2];
+  Zm(1, 1) = x[3];
+}
+
+// ---------------------------------------------------------------------------
+// Intermediate operators
+
+LinAlgComplex DeformQuasiConf::LinearTransform(LinAlgComplex z) {
+  const LinAlgComplex a(m_AffineCoeffs(0, 0), m_AffineCoeffs(0, 1));
+  const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
+  return a * z + b * Conj(z);
+}
+
+bool DeformQuasiConf::FillAffineOn4Pnt(LinAlgVectorComplex& tZ, LinAlgVectorComplex& tW) {
+  ZU_ASSERT(tZ.Rows()==tW.Rows());
+  if (tZ.Rows() < 4) return false;
+  const LinAlgComplex dz1 = tZ(1) - tZ(0), dz2 = tZ(2) - tZ(1);
+  const LinAlgComplex dw1 = tW(1) - tW(0), dw2 = tW(2) - tW(1);
+  // [[dz1, conj dz1], [dz2, conj dz2]] (a, b) = (dw1, dw2) by Cramer's rule;
+  // the determinant is 2i |dz1| |dz2| sin(angle between the edges).
+  const LinAlgComplex det = dz1 * Conj(dz2) - Conj(dz1) * dz2;
+  if (!(det.Power() > kSingular * dz1.Power() * dz2.Power())) return false;
+  const LinAlgComplex a = (dw1 * Conj(dz2) - Conj(dz1) * dw2) / det;
+  const LinAlgComplex b = (dz1 * dw2 - dz2 * dw1) / det;
+  if (!IsFinite(a) || !IsFinite(b)) return false;
+  m_AffineCoeffs(0, 0) = a.re;
+  m_AffineCoeffs(0, 1) = a.im;
+  m_AffineCoeffs(1, 0) = b.re;
+  m_AffineCoeffs(1, 1) = b.im;
+  return true;
+}
+
+void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex& W,
+                                    LinAlgVectorComplex& P, LinAlgVectorComplex& tP) {
+  ZU_ASSERT(Z.Rows()==W.Rows());
+  const int Nc = Z.Rows(), Nv = P.Rows();
+  ZU_ASSERT(tP.Rows()==P.Rows());
+  if (Nc < 4) {
+    for (int i = 0; i < Nv; ++i) tP.data[i] = P.data[i];
+    return;
+  }
+  if (m_MLSWorkspace == nullptr || m_MLSWorkspace->N != Nc || m_MLSWorkspace->V != Nv) {
+    delete m_MLSWorkspace;
+    m_MLSWorkspace = new MLSWorkspace(Nc, Nv);
+  }
+  MLSWorkspace& ws = *m_MLSWorkspace;
+  for (int i = 0; i < Nv; ++i) {
+    for (int j = 0; j < Nc; ++j) {
+      ws.weights(i, j) = 1.0 / (std::pow((P.data[i] - Z.data[j]).Power(), 0.5) + 1e-6);
+    }
+  }
+  for (int i = 0; i < Nv; ++i) {
+    for (int j = 0; j < Nc; ++j) ws.weightRow(j) = ws.weights(i, j);
+    ws.weightRow.Multiply(1.0 / ws.weightRow.Norm(1.0));
+    for (int j = 0; j < Nc; ++j) {
+      ws.restCopy(j) = Z(j);
+      ws.targetCopy(j) = W(j);
+      ws.weightCopy(j) = ws.weightRow(j);
+    }
+    QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.restCopy, ws.weightCopy, ws.Zm);
+    QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.targetCopy, ws.weightCopy, ws.Wm);
+    CORR_apply_mobius_as_matrix(ws.Zm, Z, ws.Zn);
+    CORR_apply_mobius_as_matrix(ws.Wm, W, ws.Wn);
+    for (int j = 0; j < Nc; ++j) {
+      ws.F(j, 0) = LinAlgComplex(1, 0);
+      ws.F(j, 1) = ws.Zn(j);
+      ws.F(j, 2) = Conj(ws.Zn(j));
+      ws.D(j, j) = LinAlgComplex(ws.weightRow(j), 0);
+    }
+    ws.D.Multiply(ws.F, ws.DF);
+    ws.D.Multiply(ws.Wn, ws.DWn);
+    ws.DF.Solve(ws.DWn, ws.c);
+    const LinAlgComplex z = MobiusTransform(ws.Zm, P(i));
+    const LinAlgComplex w = ws.c(0) + ws.c(1) * z + ws.c(2) * Conj(z);
+    InvertInPlace(ws.Wm);
+    tP(i) = MobiusTransform(ws.Wm, w);
+  }
+}
+
+void DeformQuasiConf::FillNPointInterpMVC(LinAlgVectorComplex& z, LinAlgVectorComplex& w) {
+  m_MVCOrigPos.clear();
+  m_MVCNewPos.clear();
+  for (int k = 0; k < z.Rows(); ++k) {
+    m_MVCOrigPos.push_back(z(k).re);
+    m_MVCOrigPos.push_back(z(k).im);
+  }
+  for (int k = 0; k < w.Rows(); ++k) {
+    m_MVCNewPos.push_back(w(k).re);
+    m_MVCNewPos.push_back(w(k).im);
+  }
+}
+
+LinAlgComplex DeformQuasiConf::MVCTransform(LinAlgComplex z) {
+  std::vector<double> c;
+  if (!DeformMeanValueCoords::CalcMVC(m_MVCOrigPos, z.re, z.im, c)) return z;
+  if (c.size() != m_MVCNewPos.size() / 2) return z;
+  double x = 0, y = 0;
+  DeformMeanValueCoords::Interpolate(m_MVCNewPos, c, x, y);
+  return LinAlgComplex(x, y);
+}
+
+void DeformQuasiConf::FillNPointInterpTPS(LinAlgVectorComplex&, LinAlgVectorComplex&) {}
+
+LinAlgComplex DeformQuasiConf::TPSTransform(LinAlgComplex z) { return z; }
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void DeformQuasiConf::ChangeMode(int m) {
+  if (m >= 1 && m <= 6) {
+    m_Mode = static_cast<IntermediateOperator>(m);
+    std::cout << "New Mode = " << m << std::endl;
+  } else if (m == 7 || m == 8 || m == 9 || m == 0) {
+    const int line = m == 0 ? 3 : m - 7;
+    m_LineEnabled[line] = !m_LineEnabled[line];
+    std::cout << "Line constraints: " << m_LineEnabled[3] << " " << m_LineEnabled[2] << " "
+              << m_LineEnabled[1] << " " << m_LineEnabled[0] << std::endl;
+  } else {
+    ZU_ASSERT(false);
+  }
+  ResetToRest();
+}
+
+void DeformQuasiConf::TweakParameter(double d) {
+  std::cout << "delta=" << d << std::endl;
+  const double step = std::fabs(d) <= 0.01 ? d / 10 : d / 100;
+  m_DeltaP1 += step;
+  if (m_DeltaP1 <= 0) {
+    m_DeltaP1 = 1e-9;
+  } else if (m_DeltaP1 >= 1.0) {
+    m_DeltaP1 = 1.0;
+  }
+  m_DeltaP2 = m_DeltaP1;
+  std::cout << "New Delta=[" << m_DeltaP1 << ", " << m_DeltaP1 << "] " << std::endl;
+  ResetToRest();
+}
+
+void DeformQuasiConf::ResetToRest() {
+  if (m_ControlPointsNewPos.empty()) return;
+  m_NeedsDeform = true;
+  for (ImgVertex& v : m_Vertices) {
+    v.m_fX = v.m_fRestX;
+    v.m_fY = v.m_fRestY;
+  }
+  PrepareDeformator();
+  Deform();
+}
+
+// ---------------------------------------------------------------------------
+// Control points
+
+void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* outY) {
+  double minDist = kLargestFloat;
+  int ctrlToVertex = -1;
+  // Where nothing is found (no mesh, or every vertex transparent) the point
+  // is taken where it is given.
+  *outX = x;
+  *outY = y;
+  const int width = m_pImage->Width(), height = m_pImage->Height();
+  // The pixel under a vertex; u or v = 1 lies one past the last column or
+  // row, so the index is clamped onto the image.
+  auto transparent = [&](const ImgVertex& v) {
+    if (width <= 0 || height <= 0) return false;
+    int px = static_cast<int>(v.m_fU * width), py = static_cast<int>(v.m_fV * height);
+    px = px < 0 ? 0 : (px >= width ? width - 1 : px);
+    py = py < 0 ? 0 : (py >= height ? height - 1 : py);
+    return IsTransparent(px, py);
+  };
+  for (size_t i = 0; i < m_Vertices.size(); ++i) {
+    const ImgVertex& v = m_Vertices[i];
+    if (m_SnapToNonWhite && transparent(v)) continue;
+    const double d = (v.m_fX - x) * (v.m_fX - x) + (v.m_fY - y) * (v.m_fY - y);
+    if (d < minDist) {
+      *outX = v.m_fX;
+      *outY = v.m_fY;
+      ctrlToVertex = static_cast<int>(i);
+      minDist = d;
+    }
+  }
+  if (m_SnapToNonWhite) {
+    const double fromX = *outX, fromY = *outY;
+    for (size_t i = 0; i < m_Vertices.size(); ++i) {
+      const ImgVertex& v = m_Vertices[i];
+      if (!transparent(v)) continue;
+      const double d = (v.m_fX - fromX) * (v.m_fX - fromX) + (v.m_fY - fromY) * (v.m_fY - fromY);
+      if (d < minDist) {
+        *outX = v.m_fX;
+        *outY = v.m_fY;
+        ctrlToVertex = static_cast<int>(i);
+        minDist = d;
+      }
+    }
+  }
+  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
+  const bool snapped = !m_Vertices.empty();
+  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
+  m_ControlPointsOrigPos.push_back(*outX);
+  m_ControlPointsOrigPos.push_back(*outY);
+  m_ControlPointsNewPos.push_back(*outX);
+  m_ControlPointsNewPos.push_back(*outY);
+  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
+  if (m_ControlPointsOrigPos.size() >= 8) PrepareDeformator();
+}
+
+// ---------------------------------------------------------------------------
+// Preparation and deformation
+
+void DeformQuasiConf::PrepareDeformator() {
+  // The rest points may have changed: nothing kept from earlier points is
+  // applied to the new ones until a deformation of these has succeeded.
+  m_PreparedRest = m_ControlPointsOrigPos;
+  m_PreparedMode = m_Mode;
+  m_PreparedVerticesValid = false;
+  m_MapState = MAP_IDENTITY;
+  m_MLSReady = false;
+  m_MLSDeformed = false;
+  m_RestNormalised = false;
+  m_NeedsDeform = true;
+  const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
+
+  switch (m_Mode) {
+    case INTER_OP_AFFINE_QUAD:
+      if (N >= 4) MapQuadrupletToParallelogram(m_ControlPointsOrigPos, m_MobiusZ);
+      break;
+    case INTER_OP_MOVING_LEAST_SQUARES:
+      return;
+    case INTER_OP_FIXED_LINES_TPS:
+    case INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF:
+      PrepareLineConstraints();
+      return;
+    default:
+      NMobiusPointAffineMap(m_ControlPointsOrigPos, m_MobiusZ);
+      break;
+  }
+  if (N < 4 || !Moebius(m_MobiusZ).Regular()) return;
+
+  // The normalised rest points must be finite and, for the fit of mode 1,
+  // span a triangle.
+  LinAlgVectorComplex z(N);
+  const Moebius restMap(m_MobiusZ);
+  for (int k = 0; k < N; ++k) {
+    z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
+    if (!IsFinite(z(k))) return;
+  }
+  if (m_Mode == INTER_OP_AFFINE_QUAD) {
+    const LinAlgComplex dz1 = z(1) - z(0), dz2 = z(2) - z(1);
+    const double det = 2 * std::fabs(dz1.re * dz2.im - dz1.im * dz2.re);
+    if (!(det > kSingular * dz1.Power() * dz2.Power())) return;
+  }
+  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) FillNPointInterpMVC(z, z);
+  m_RestNormalised = true;
+}
+
+bool DeformQuasiConf::RestMatchesPreparation() const {
+  return m_PreparedMode == m_Mode && m_PreparedRest == m_ControlPointsOrigPos;
+}
+
+void DeformQuasiConf::ReportTiming() {
+  if (m_NumOperations % 100 != 0) return;
+  std::cout << "Timing per " << m_NumOperations << " operations:" << std::endl;
+  std::cout << "\t" << m_Profiler.profile().c_str() << std::endl;
+}
+
+void DeformQuasiConf::Deform() {
+  if (!m_NeedsDeform) return;
+  m_NeedsDeform = false;
+  ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
+  // Points changed behind the preparation (a mode set directly, lists
+  // written directly): prepare for what is there now.
+  if (!RestMatchesPreparation()) PrepareDeformator();
+  m_NeedsDeform = false;
+
+  switch (m_Mode) {
+    case INTER_OP_MOVING_LEAST_SQUARES:
+      ++m_NumOperations;
+      m_Profiler.startedProcess("Deform");
+      DeformMovingLeastSquares();
+      m_Profiler.finishedProcess("Deform", false);
+      break;
+    case INTER_OP_FIXED_LINES_TPS:
+    case INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF:
+      ++m_NumOperations;
+      if (m_ControlPointsNewPos.size() < 8) return;
+      DeformLineConstraints();
+      break;
+    default:
+      ++m_NumOperations;
+      m_Profiler.startedProcess("DeformQuad");
+      if (m_Mode == INTER_OP_AFFINE_QUAD && m_ControlPointsNewPos.size() < 8) return;
+      DeformPipeline();
+      m_Profiler.finishedProcess("DeformQuad", false);
+      break;
+  }
+  ReportTiming();
+}
+
+void DeformQuasiConf::DeformPipeline() {
+  const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
+  LinAlgMatrixComplex targetMap(2, 2);
+  SetIdentity(targetMap);
+  if (m_Mode == INTER_OP_AFFINE_QUAD) {
+    MapQuadrupletToParallelogram(m_ControlPointsNewPos, targetMap);
+  } else {
+    NMobiusPointAffineMap(m_ControlPointsNewPos, targetMap);
+  }
+  std::cout << "mz=";
+  m_MobiusZ.PrintMatlab();
+  std::cout << std::endl << "mw=";
+  targetMap.PrintMatlab();
+  std::cout << std::endl;
+
+  // Degenerate targets keep the last good map of these rest points.
+  if (!m_RestNormalised || N < 4) return;
+  const Moebius restMap(m_MobiusZ), map(targetMap);
+  if (!map.Regular()) return;
+  LinAlgVectorComplex z(N), w(N);
+  for (int k = 0; k < N; ++k) {
+    z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
+    w(k) = map(LinAlgComplex(m_ControlPointsNewPos[2 * k], m_ControlPointsNewPos[2 * k + 1]));
+    if (!IsFinite(w(k))) return;
+  }
+  if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return;
+  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) FillNPointInterpMVC(z, w);
+  InvertInPlace(targetMap);
+  m_MobiusW = targetMap;
+  m_MapState = MAP_READY;
+}
+
+LinAlgComplex DeformQuasiConf::MapThroughPipeline(LinAlgComplex rest, bool& moved) {
+  moved = false;
+  if (m_MapState != MAP_READY) return rest;
+  LinAlgComplex w = MobiusTransform(m_MobiusZ, rest);
+  switch (m_Mode) {
+    case INTER_OP_AFFINE_QUAD: w = LinearTransform(w); break;
+    case INTER_OP_MEAN_VAL_COORDS: w = MVCTransform(w); break;
+    case INTER_OP_THIN_PLATE_SPLINES: break;
+    default: return rest;
+  }
+  w = MobiusTransform(m_MobiusW, w);
+  if (!IsFinite(w)) return rest;
+  moved = true;
+  return w;
+}
+
+void DeformQuasiConf::MapPoint(double x, double y, double& outX, double& outY) {
+  m_Profiler.startedProcess("DeformQuad");
+  LinAlgComplex w(x, y);
+  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) {
+    // The per-vertex operator applied to this one point.
+    const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
+    if (N >= 4 && m_MLSDeformed) {
+      LinAlgVectorComplex Z(N), W(N), P(1), tP(1);
+      for (int j = 0; j < N; ++j) {
+        Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+        W(j) = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+      }
+      P(0) = w;
+      QCONF_FPI_MLS(Z, W, P, tP);
+      if (IsFinite(tP(0))) w = tP(0);
+    }
+  } else {
+    bool moved = false;
+    w = MapThroughPipeline(w, moved);
+  }
+  outX = w.re;
+  outY = w.im;
+  m_Profiler.finishedProcess("DeformQuad", false);
+}
+
+void DeformQuasiConf::UpdatePipelineVertices() {
+  const int V = static_cast<int>(m_Vertices.size());
+  bool current = m_PreparedVerticesValid && m_PreparedVertexRest.size() == 2 * static_cast<size_t>(V);
+  for (int i = 0; current && i < V; ++i) {
+    current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
+              m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
+  }
+  if (current) return;
+  m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
+  m_VertexNormalised.resize(V);
+  const Moebius restMap(m_MobiusZ);
+  for (int i = 0; i < V; ++i) {
+    m_PreparedVertexRest[2 * i] = m_Vertices[i].m_fRestX;
+    m_PreparedVertexRest[2 * i + 1] = m_Vertices[i].m_fRestY;
+    m_VertexNormalised[i] = restMap(LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY));
+  }
+  const int N = static_cast<int>(m_MVCOrigPos.size() / 2);
+  if (m_Mode == INTER_OP_MEAN_VAL_COORDS && m_RestNormalised) {
+    m_VertexCoords.assign(static_cast<size_t>(V) * N, 0.0);
+    m_VertexCoordsUsable.assign(V, 0);
+    for (int i = 0; i < V; ++i) {
+      const LinAlgComplex& z = m_VertexNormalised[i];
+      if (!DeformMeanValueCoords::CalcMVC(m_MVCOrigPos, z.re, z.im, m_ScratchCoords)) continue;
+      std::copy(m_ScratchCoords.begin(), m_ScratchCoords.end(), m_VertexCoords.begin() + static_cast<size_t>(i) * N);
+      m_VertexCoordsUsable[i] = 1;
+    }
+  }
+  m_PreparedVerticesValid = true;
+}
+
+void DeformQuasiConf::MapMeshVertices() {
+  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) return;
+  if (m_Mode == INTER_OP_FIXED_LINES_TPS || m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF) {
+    MapMeshVerticesByLines();
+    return;
+  }
+  const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
+  if (identity) {
+    for (ImgVertex& v : m_Vertices) {
+      v.m_fX = v.m_fRestX;
+      v.m_fY = v.m_fRestY;
+    }
+    return;
+  }
+  m_Profiler.startedProcess("DeformQuad");
+  UpdatePipelineVertices();
+  const Moebius inverseTargetMap(m_MobiusW);
+  const LinAlgComplex a(m_AffineCoeffs(0, 0), m_AffineCoeffs(0, 1));
+  const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
+  const int V = static_cast<int>(m_Vertices.size());
+  const int N = static_cast<int>(m_MVCNewPos.size() / 2);
+  for (int i = 0; i < V; ++i) {
+    ImgVertex& v = m_Vertices[i];
+    LinAlgComplex w = m_VertexNormalised[i];
+    if (m_Mode == INTER_OP_AFFINE_QUAD) {
+      w = a * w + b * Conj(w);
+    } else if (m_Mode == INTER_OP_MEAN_VAL_COORDS && m_VertexCoordsUsable[i]) {
+      const double* c = &m_VertexCoords[static_cast<size_t>(i) * N];
+      double x = 0, y = 0;
+      for (int k = 0; k < N; ++k) {
+        x += c[k] * m_MVCNewPos[2 * k];
+        y += c[k] * m_MVCNewPos[2 * k + 1];
+      }
+      w = LinAlgComplex(x, y);
+    }
+    w = inverseTargetMap(w);
+    if (!IsFinite(w)) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
+    v.m_fX = w.re;
+    v.m_fY = w.im;
+  }
+  m_Profiler.finishedProcess("DeformQuad", false);
+}
+
+// ---------------------------------------------------------------------------
+// Mode 4: the per-vertex operator, with everything that depends on rest
+// positions kept from the preparation.
+
+void DeformQuasiConf::PrepareMovingLeastSquares() {
+  const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
+  const int V = static_cast<int>(m_Vertices.size());
+  m_Frames.assign(V, VertexFrame{LinAlgComplex(0, 0), false});
+  m_FrameRows.assign(static_cast<size_t>(V) * N, LinAlgComplex(0, 0));
+  m_FrameWeights.assign(static_cast<size_t>(V) * N, 0.0);
+  m_Mapped.resize(V);
+  m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
+
+  LinAlgVectorComplex Z(N);
+  LinAlgVectorReal weights(N, 0.0);
+  LinAlgMatrixComplex Zm(2, 2);
+  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3);
+  for (int j = 0; j < N; ++j) {
+    Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+  }
+  for (int i = 0; i < V; ++i) {
+    const LinAlgComplex P(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+    m_PreparedVertexRest[2 * i] = P.re;
+    m_PreparedVertexRest[2 * i + 1] = P.im;
+    double sum = 0;
+    for (int j = 0; j < N; ++j) {
+      weights(j) = 1.0 / (std::pow((P - Z(j)).Power(), 0.5) + 1e-6);
+      sum += weights(j);
+    }
+    weights.Multiply(1.0 / sum);
+    QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(Z, weights, Zm);
+    const Moebius restMap(Zm);
+    if (!restMap.Regular()) continue;
+    // The weighted fit [1, z, conj z] c = Wn is linear in the normalised
+    // targets: w = [1, z, conj z] c = sum_j h_j Wn_j with h_j = r_j conj(g_j),
+    // g the least-norm solution of (D F)^H g = conj([1, z, conj z]).
+    const LinAlgComplex z = restMap(P);
+    bool finite = IsFinite(z);
+    for (int j = 0; j < N; ++j) {
+      const LinAlgComplex zn = restMap(Z(j));
+      finite = finite && IsFinite(zn);
+      const double r = weights(j);
+      // Row k of (D F)^H is the conjugate of column k of D F.
+      fit[3 * j + 0] = LinAlgComplex(r, 0);
+      fit[3 * j + 1] = Conj(zn) * r;
+      fit[3 * j + 2] = zn * r;
+    }
+    if (!finite) continue;
+    rhs[0] = LinAlgComplex(1, 0);
+    rhs[1] = Conj(z);
+    rhs[2] = z;
+    if (!LinAlgSolveLeastSquares(3, N, fit.data(), rhs.data())) continue;
+    LinAlgComplex* row = &m_FrameRows[static_cast<size_t>(i) * N];
+    double* rowWeights = &m_FrameWeights[static_cast<size_t>(i) * N];
+    for (int j = 0; j < N; ++j) {
+      row[j] = Conj(rhs[j]) * weights(j);
+      rowWeights[j] = weights(j);
+    }
+    m_Frames[i] = VertexFrame{z, true};
+  }
+  m_MLSReady = true;
+}
+
+bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgVectorComplex& targets,
+                                              LinAlgVectorReal& weights,
+                                              LinAlgMatrixComplex& targetNormalisation,
+                                              LinAlgComplex& out) {
+  const int N = targets.Rows();
+  const VertexFrame& frame = m_Frames[vertex];
+  if (!frame.usable) {
+    out = LinAlgComplex(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
+    return true;
+  }
+  std::copy(&m_FrameWeights[static_cast<size_t>(vertex) * N],
+            &m_FrameWeights[static_cast<size_t>(vertex) * N] + N, weights.data);
+  QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(targets, weights, targetNormalisation);
+  const Moebius targetMap(targetNormalisation);
+  if (!targetMap.Regular()) return false;
+  const LinAlgComplex* h = &m_FrameRows[static_cast<size_t>(vertex) * N];
+  LinAlgComplex w(0, 0);
+  for (int j = 0; j < N; ++j) w += h[j] * targetMap(targets.data[j]);
+  out = targetMap.Inverse(w);
+  return IsFinite(out);
+}
+
+void DeformQuasiConf::DeformMovingLeastSquares() {
+  const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
+  const int V = static_cast<int>(m_Vertices.size());
+  if (m_DeformationType != DEFORM_REGULAR_MESH) return;
+  if (N < 4) {
+    for (ImgVertex& v : m_Vertices) {
+      v.m_fX = v.m_fRestX;
+      v.m_fY = v.m_fRestY;
+    }
+    return;
+  }
+  bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);
+  for (int i = 0; current && i < V; ++i) {
+    current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
+              m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
+  }
+  if (!current) {
+    PrepareMovingLeastSquares();
+    m_MLSDeformed = false;
+  }
+  LinAlgVectorComplex targets(N);
+  LinAlgVectorReal weights(N, 0.0);
+  LinAlgMatrixComplex targetNormalisation(2, 2);
+  for (int j = 0; j < N; ++j) {
+    targets(j) = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+  }
+  bool good = true;
+  for (int i = 0; good && i < V; ++i) {
+    good = MapByMovingLeastSquares(i, targets, weights, targetNormalisation, m_Mapped[i]);
+  }
+  if (!good) {
+    // Degenerate targets: the last good mesh of these rest points stays.
+    if (m_MLSDeformed) return;
+    for (int i = 0; i < V; ++i) m_Mapped[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+  } else {
+    m_MLSDeformed = true;
+  }
+  for (int i = 0; i < V; ++i) {
+    m_Vertices[i].m_fX = m_Mapped[i].re;
+    m_Vertices[i].m_fY = m_Mapped[i].im;
+  }
+}

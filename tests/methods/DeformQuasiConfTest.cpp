@@ -1,0 +1,498 @@
+#include "DeformQuasiConf.h"
+
+#include "DeformTestMesh.h"
+#include "TimeProfiler.h"
+#include "QuasiConfReference.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using deformtest::AllFinite;
+using deformtest::Jitter;
+using deformtest::MakeMesh;
+using deformtest::RandomGridPoints;
+using deformtest::TestImage;
+using qcreference::C;
+using qcreference::Points;
+
+// Captures standard output while it lives.
+class Console {
+ public:
+  Console() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~Console() { std::cout.rdbuf(old_); }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
+typedef DeformQuasiConf::IntermediateOperator Mode;
+
+// A deformer on a 20 x 16 mesh over the unit square.
+struct Fixture {
+  explicit Fixture(int mode)
+      : deformer(TestImage(), "QC", static_cast<Mode>(mode)) {
+    Console quiet;
+    MakeMesh(deformer, 20, 16);
+  }
+  void Set(const std::vector<double>& rest, const std::vector<double>& targets) {
+    Console quiet;
+    std::vector<double> r = rest, t = targets;
+    deformer.InitializeCtrlPntState(r, t);
+    deformer.m_NeedsDeform = true;
+    deformer.Deform();
+    deformer.MapMeshVertices();
+  }
+  template <class Expected>
+  double Error(Expected expected) const {
+    double worst = 0;
+    for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+      const C e = expected(C(v.m_fRestX, v.m_fRestY));
+      worst = std::fmax(worst, std::hypot(v.m_fX - e.real(), v.m_fY - e.imag()));
+    }
+    return worst;
+  }
+  double ErrorToRest() const { return Error([](C p) { return p; }); }
+  DeformQuasiConf deformer;
+};
+
+// No three points on a line and no four on a circle, with some margin.
+bool WellPosed(const std::vector<double>& flat) {
+  const std::vector<C> p = Points(flat);
+  const size_t n = p.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      for (size_t k = j + 1; k < n; ++k) {
+        const C a = p[j] - p[i], b = p[k] - p[i];
+        if (std::fabs(std::imag(std::conj(a) * b)) < 0.02 * std::abs(a) * std::abs(b)) return false;
+        for (size_t l = k + 1; l < n; ++l) {
+          const C ratio = (p[k] - p[i]) * (p[l] - p[j]) / ((p[k] - p[j]) * (p[l] - p[i]));
+          if (std::fabs(ratio.imag()) < 0.02 * std::abs(ratio)) return false;
+        }
+      }
+  return true;
+}
+
+std::vector<double> WellPosedPoints(std::mt19937& rng, int n) {
+  for (;;) {
+    std::vector<double> points = RandomGridPoints(rng, n, 20, 16);
+    if (WellPosed(points)) return points;
+  }
+}
+
+std::vector<double> WellPosedTargets(std::mt19937& rng, const std::vector<double>& rest) {
+  for (;;) {
+    std::vector<double> targets = Jitter(rng, rest, 0.06);
+    if (WellPosed(targets)) return targets;
+  }
+}
+
+const int kModes[] = {1, 2, 3, 4};
+
+TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
+  std::mt19937 rng(13);
+  for (int mode : kModes) {
+    for (int n = 4; n <= 8; ++n) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points");
+      Fixture f(mode);
+      const std::vector<double> rest = WellPosedPoints(rng, n);
+      const std::vector<double> targets = WellPosedTargets(rng, rest);
+      f.Set(rest, targets);
+      const std::vector<C> Z = Points(rest), W = Points(targets);
+      EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9);
+    }
+  }
+}
+
+TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
+  // The operator as published, called with point sets of changing size, and
+  // the deformer's own path with its kept rest-side data give one map.
+  std::mt19937 rng(41);
+  Fixture f(4);
+  for (int n : {6, 4, 8, 5}) {
+    SCOPED_TRACE(std::to_string(n) + " points");
+    {
+      // The first clear deforms with the old points, the second puts the
+      // mesh back at rest, where the new points snap.
+      Console quiet;
+      f.deformer.ClearControls(false);
+      f.deformer.ClearControls(false);
+    }
+    const std::vector<double> rest = WellPosedPoints(rng, n);
+    const std::vector<double> targets = WellPosedTargets(rng, rest);
+    f.Set(rest, targets);
+    const int V = static_cast<int>(f.deformer.m_Vertices.size());
+    LinAlgVectorComplex Z(n), W(n), P(V), tP(V);
+    for (int j = 0; j < n; ++j) {
+      Z(j) = LinAlgComplex(rest[2 * j], rest[2 * j + 1]);
+      W(j) = LinAlgComplex(targets[2 * j], targets[2 * j + 1]);
+    }
+    for (int i = 0; i < V; ++i) P(i) = LinAlgComplex(f.deformer.m_Vertices[i].m_fRestX, f.deformer.m_Vertices[i].m_fRestY);
+    f.deformer.QCONF_FPI_MLS(Z, W, P, tP);
+    double worst = 0;
+    for (int i = 0; i < V; ++i) {
+      worst = std::fmax(worst, std::hypot(tP(i).re - f.deformer.m_Vertices[i].m_fX,
+                                          tP(i).im - f.deformer.m_Vertices[i].m_fY));
+    }
+    EXPECT_LT(worst, 1e-9);
+  }
+}
+
+TEST(DeformQuasiConf, NothingMovesWhenNoPointMoves) {
+  std::mt19937 rng(7);
+  for (int mode : kModes) {
+    for (int n : {4, 6}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points");
+      Fixture f(mode);
+      const std::vector<double> rest = WellPosedPoints(rng, n);
+      f.Set(rest, rest);
+      EXPECT_LT(f.ErrorToRest(), 1e-9);
+    }
+  }
+}
+
+TEST(DeformQuasiConf, ControlPointsLandOnTheirTargets) {
+  // Mode 1 interpolates four points; mean value coordinates and the
+  // per-vertex fit interpolate any number. (Mode 3 is one Moebius map, which
+  // cannot take four points to four arbitrary ones.)
+  struct Case {
+    int mode, points;
+    double tolerance;
+  } cases[] = {{1, 4, 1e-9}, {2, 4, 1e-9}, {2, 7, 1e-9}, {4, 4, 1e-8}, {4, 7, 1e-8}};
+  std::mt19937 rng(99);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.points) + " points");
+    Fixture f(c.mode);
+    const std::vector<double> rest = WellPosedPoints(rng, c.points);
+    const std::vector<double> targets = WellPosedTargets(rng, rest);
+    f.Set(rest, targets);
+    for (size_t k = 0; k < rest.size(); k += 2) {
+      for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
+        if (v.m_fRestX != rest[k] || v.m_fRestY != rest[k + 1]) continue;
+        EXPECT_NEAR(v.m_fX, targets[k], c.tolerance);
+        EXPECT_NEAR(v.m_fY, targets[k + 1], c.tolerance);
+      }
+    }
+  }
+}
+
+TEST(DeformQuasiConf, FourPointsMovedByASimilarityMoveEverythingByIt) {
+  std::mt19937 rng(5);
+  const C rotation = std::polar(0.9, 0.3), shift(0.04, -0.03);
+  auto similarity = [&](C p) { return rotation * (p - C(0.5, 0.5)) + C(0.5, 0.5) + shift; };
+  for (int mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture f(mode);
+    const std::vector<double> rest = WellPosedPoints(rng, 4);
+    std::vector<double> targets;
+    for (const C& p : Points(rest)) {
+      targets.push_back(similarity(p).real());
+      targets.push_back(similarity(p).imag());
+    }
+    f.Set(rest, targets);
+    EXPECT_LT(f.Error(similarity), 1e-9);
+  }
+}
+
+TEST(DeformQuasiConf, FourPointsGiveOneMapInModesOneAndFour) {
+  // Both send the four points to parallelograms and fit a real-affine map
+  // between them, so they agree. (Mode 2 normalises by the N-gon rule, whose
+  // choice between the two parallelogram maps can be the other one.) Near
+  // the pole of a normalisation the maps are ill-conditioned, hence the
+  // tolerance.
+  std::mt19937 rng(17);
+  for (int trial = 0; trial < 5; ++trial) {
+    const std::vector<double> rest = WellPosedPoints(rng, 4);
+    const std::vector<double> targets = WellPosedTargets(rng, rest);
+    Fixture affine(1), perVertex(4);
+    affine.Set(rest, targets);
+    perVertex.Set(rest, targets);
+    double worst = 0;
+    for (size_t i = 0; i < affine.deformer.m_Vertices.size(); ++i) {
+      const VezEvadezator::ImgVertex& a = affine.deformer.m_Vertices[i];
+      const VezEvadezator::ImgVertex& b = perVertex.deformer.m_Vertices[i];
+      worst = std::fmax(worst, std::hypot(a.m_fX - b.m_fX, a.m_fY - b.m_fY));
+    }
+    EXPECT_LT(worst, 1e-5) << "trial " << trial;
+  }
+}
+
+
+TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
+  LinAlgMatrixComplex M(2, 2);
+  M(0, 0) = 1;
+  M(1, 1) = 1;
+  EXPECT_EQ(DeformQuasiConf::MobiusTransform(M, LinAlgComplex(0.3, -2)), LinAlgComplex(0.3, -2));
+  M(0, 0) = 0;
+  M(0, 1) = 1;
+  M(1, 0) = 1;
+  M(1, 1) = 0;
+  EXPECT_EQ(DeformQuasiConf::MobiusTransform(M, LinAlgComplex(0, 0)), LinAlgComplex(0, 0));
+
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_NONE);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> unit(0.1, 0.9);
+  // Four points: 0, 1 and a parallelogram 0, 1, 1 + tau, tau.
+  std::vector<double> four;
+  for (int k = 0; k < 8; ++k) four.push_back(unit(rng));
+  qc.MapQuadrupletToParallelogram(four, M);
+  auto image = [&](const std::vector<double>& p, int k) {
+    return DeformQuasiConf::MobiusTransform(M, LinAlgComplex(p[2 * k], p[2 * k + 1]));
+  };
+  EXPECT_NEAR((image(four, 0) - LinAlgComplex(0, 0)).Power(), 0, 1e-12);
+  EXPECT_NEAR((image(four, 1) - LinAlgComplex(1, 0)).Power(), 0, 1e-12);
+  EXPECT_NEAR((image(four, 2) - image(four, 3) - LinAlgComplex(1, 0)).Power(), 0, 1e-9);
+  // Seven values are fewer than four points: M stays.
+  LinAlgMatrixComplex kept = M;
+  std::vector<double> seven(four.begin(), four.begin() + 7);
+  qc.MapQuadrupletToParallelogram(seven, M);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(M(i, j), kept(i, j));
+
+  // Four points made as the Moebius pre-image of an affine square come out on
+  // an affine square, weighted or not. (With more points the exact solution
+  // is one of the two roots the normalisation chooses between, and its rule
+  // may take the other.)
+  for (int N : {4}) {
+    SCOPED_TRACE(std::to_string(N) + " points");
+    const qcreference::Moebius warp{C(1.0, 0.2), C(0.1, 0.0), C(0.3, -0.4), C(1.5, 0.1)};
+    std::vector<double> points;
+    LinAlgVectorComplex Z(N);
+    LinAlgVectorReal weights(N, 0.0);
+    for (int k = 0; k < N; ++k) {
+      const C omega = std::polar(1.0, k * 6.2831853 / N);
+      const C p = warp.Inverse()(0.2 * omega + C(0.05, 0.03) * std::conj(omega) + C(0.5, 0.5));
+      points.push_back(p.real());
+      points.push_back(p.imag());
+      Z(k) = LinAlgComplex(p.real(), p.imag());
+      weights(k) = 0.5 + 0.1 * k;
+    }
+    LinAlgMatrixComplex weighted(2, 2);
+    qc.NMobiusPointAffineMap(points, M);
+    qc.QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(Z, weights, weighted);
+    for (LinAlgMatrixComplex* map : {&M, &weighted}) {
+      // Fit centre + s omega + t conj(omega) to the images; the residual is 0.
+      LinAlgMatrixComplex A(N, 3);
+      LinAlgVectorComplex b(N), x(3);
+      std::vector<LinAlgComplex> images;
+      for (int k = 0; k < N; ++k) {
+        const C omega = std::polar(1.0, k * 6.2831853 / N);
+        A(k, 0) = 1;
+        A(k, 1) = LinAlgComplex(omega.real(), omega.imag());
+        A(k, 2) = LinAlgComplex(omega.real(), -omega.imag());
+        images.push_back(DeformQuasiConf::MobiusTransform(*map, Z(k)));
+        b(k) = images.back();
+      }
+      LinAlgMatrixComplex copy = A;
+      copy.Solve(b, x);
+      double worst = 0;
+      for (int k = 0; k < N; ++k) {
+        const LinAlgComplex fitted = x(0) * A(k, 0) + x(1) * A(k, 1) + x(2) * A(k, 2);
+        worst = std::fmax(worst, (fitted - images[k]).Power() / (x(1).Power() + x(2).Power()));
+      }
+      EXPECT_LT(worst, 1e-9);
+    }
+  }
+}
+
+TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
+  struct Case {
+    int mode, points;
+  } cases[] = {{1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 2}, {2, 3}, {3, 1}, {3, 3},
+               {4, 0}, {4, 1}, {4, 3}, {0, 3}, {0, 5}, {5, 4}, {6, 5}};
+  std::mt19937 rng(23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.points) + " points");
+    Fixture f(c.mode);
+    const std::vector<double> rest = WellPosedPoints(rng, c.points);
+    f.Set(rest, Jitter(rng, rest, 0.05));
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+    // Clearing and baking with no points, and replaying a record of none.
+    Console quiet;
+    f.deformer.ClearControls(false);
+    f.deformer.ClearControls(true);
+    f.deformer.DeformUsingHistory();
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+  }
+}
+
+TEST(DeformQuasiConf, DegenerateTargetsKeepTheLastGoodMapAndNothingIsEverNaN) {
+  std::mt19937 rng(31);
+  const std::vector<double> rest = {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625};
+  const std::vector<double> good = {0.32, 0.25, 0.75, 0.4, 0.62, 0.7, 0.25, 0.6};
+  struct Case {
+    const char* name;
+    std::vector<double> targets;
+  } cases[] = {
+      {"all on one spot", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}},
+      {"two coincide", {0.32, 0.25, 0.32, 0.25, 0.62, 0.7, 0.25, 0.6}},
+      {"on one line", {0.2, 0.2, 0.4, 0.4, 0.6, 0.6, 0.8, 0.8}},
+      {"on one circle", {0.7, 0.5, 0.5, 0.7, 0.3, 0.5, 0.5, 0.3}},
+  };
+  for (int mode : kModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + c.name);
+      Fixture f(mode);
+      f.Set(rest, good);
+      std::vector<double> before;
+      for (const auto& v : f.deformer.m_Vertices) {
+        before.push_back(v.m_fX);
+        before.push_back(v.m_fY);
+      }
+      {
+        Console quiet;
+        std::vector<double> targets = c.targets;
+        f.deformer.MoveAllControlPoints(targets);
+        f.deformer.m_NeedsDeform = true;
+        f.deformer.Deform();
+        f.deformer.MapMeshVertices();
+      }
+      EXPECT_TRUE(AllFinite(f.deformer));
+      if (mode == 1 && std::string(c.name) == "all on one spot") {
+        // The target map is singular: the mesh stays where it was.
+        for (size_t i = 0; i < f.deformer.m_Vertices.size(); ++i) {
+          EXPECT_EQ(f.deformer.m_Vertices[i].m_fX, before[2 * i]);
+          EXPECT_EQ(f.deformer.m_Vertices[i].m_fY, before[2 * i + 1]);
+        }
+      }
+    }
+  }
+  // Rest points that coincide: the mesh stays at rest.
+  for (int mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode) + ", coincident rest points");
+    Fixture f(mode);
+    f.Set({0.3, 0.25, 0.3, 0.25, 0.65, 0.75, 0.25, 0.625}, good);
+    EXPECT_TRUE(AllFinite(f.deformer));
+  }
+}
+
+TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
+  // Without a mesh the point is taken where it is given.
+  DeformQuasiConf pixels(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  double x = 0, y = 0;
+  {
+    Console console;
+    for (int k = 0; k < 5; ++k) pixels.AddControlPoint(0.1 + 0.2 * k, 0.3 + 0.1 * k * k, &x, &y);
+    pixels.Deform();
+    EXPECT_THAT(console.Text(), testing::HasSubstr("actual=[0.9, 1.9]"));
+  }
+  EXPECT_EQ(x, 0.9);
+  EXPECT_EQ(pixels.m_ControlPointsOrigPos.size(), 10u);
+
+  // Snapping to non-transparent vertices looks up the pixel of vertices at
+  // u or v = 1 on the last column or row; with everything transparent the
+  // point snaps to the vertex nearest to the click.
+  DeformQuasiConf snapping(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  {
+    Console quiet;
+    snapping.SwitchMeshBasedDeformation(4, 4, false, true, RNRgb(0, 0, 0), 0.5, 0, 1, 0, 1);
+    snapping.m_SnapToNonWhite = true;
+    snapping.AddControlPoint(0.99, 0.98, &x, &y);
+  }
+  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(y, 1.0);
+}
+
+TEST(DeformQuasiConf, KeysPrintTheirConsoleLines) {
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  struct Step {
+    char kind;  // 'm': ChangeMode, 't': TweakParameter
+    double value;
+    const char* printed;
+  } steps[] = {
+      {'m', 7, "Line constraints: 0 1 0 0\n"},
+      {'m', 0, "Line constraints: 1 1 0 0\n"},
+      {'m', 9, "Line constraints: 1 0 0 0\n"},
+      {'m', 3, "New Mode = 3\n"},
+      {'t', 0.1, "delta=0.1\nNew Delta=[0.011, 0.011] \n"},
+      {'t', 0.01, "delta=0.01\nNew Delta=[0.012, 0.012] \n"},
+      {'t', -0.1, "delta=-0.1\nNew Delta=[0.011, 0.011] \n"},
+  };
+  for (const Step& step : steps) {
+    Console console;
+    if (step.kind == 'm') {
+      qc.ChangeMode(static_cast<int>(step.value));
+    } else {
+      qc.TweakParameter(step.value);
+    }
+    EXPECT_EQ(console.Text(), step.printed);
+  }
+  // The offset stays in (0, 1].
+  qc.m_DeltaP1 = 0.0005;
+  {
+    Console quiet;
+    qc.TweakParameter(-0.01);
+  }
+  EXPECT_EQ(qc.m_DeltaP1, 1e-9);
+  qc.m_DeltaP1 = 0.9995;
+  {
+    Console quiet;
+    qc.TweakParameter(0.1);
+  }
+  EXPECT_EQ(qc.m_DeltaP1, 1.0);
+  EXPECT_EQ(qc.m_DeltaP2, 1.0);
+}
+
+long TenThousandTicks() {
+  static long now = 0;
+  return now += 10000;
+}
+
+TEST(DeformQuasiConf, EveryHundredthDeformationReportsTheTiming) {
+  Fixture f(3);
+  f.Set({0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625},
+        {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625});
+  f.deformer.m_Profiler = TimeProfiler(TenThousandTicks);
+  f.deformer.m_NumOperations = 0;
+  Console console;
+  for (int k = 0; k < 100; ++k) {
+    f.deformer.m_NeedsDeform = true;
+    f.deformer.Deform();
+  }
+  const std::string text = console.Text();
+  // The maps of every step, then the report: 100 intervals of 9999 ticks.
+  EXPECT_THAT(text, testing::StartsWith("mz=[["));
+  EXPECT_THAT(text, testing::HasSubstr("];]\nmw=[["));
+  EXPECT_THAT(text, testing::EndsWith(
+                        "Timing per 100 operations:\n\tTime Profile:\n    DeformQuad \t 0.999s\n\n"));
+}
+
+using DeformQuasiConfDeathTest = testing::Test;
+
+TEST(DeformQuasiConfDeathTest, BrokenPreconditionsStop) {
+  DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  LinAlgMatrixComplex M(2, 2);
+  std::vector<double> odd = {0.1, 0.2, 0.3};
+  EXPECT_EXIT(qc.ChangeMode(10), testing::KilledBySignal(SIGABRT), "false");
+  EXPECT_EXIT(qc.NMobiusPointAffineMap(odd, M), testing::KilledBySignal(SIGABRT),
+              "ctrlPnts.size\\(\\)%2==0");
+  LinAlgVectorComplex three(3), four(4);
+  EXPECT_EXIT(qc.FillAffineOn4Pnt(three, four), testing::KilledBySignal(SIGABRT),
+              "tZ.Rows\\(\\)==tW.Rows\\(\\)");
+  LinAlgVectorReal none(0, 0.0);
+  EXPECT_EXIT(qc.QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(three, none, M),
+              testing::KilledBySignal(SIGABRT), "N = wei.Rows\\(\\)");
+  LinAlgVectorComplex mapped(2);
+  EXPECT_EXIT(qc.QCONF_FPI_MLS(four, four, three, mapped), testing::KilledBySignal(SIGABRT),
+              "tP.Rows\\(\\)==P.Rows\\(\\)");
+}
+
+TEST(DeformQuasiConf, KeywordsChooseTheMode) {
+  const std::pair<const char*, int> cases[] = {
+      {"AffineQuad", 1},    {"MeanValCoords", 2}, {"ThinPlateSplines", 3},
+      {"MovingLeastSquares", 4}, {"FixedLinesTPS", 5}, {"FixedLinesTPSNoQuasiConf", 6},
+      {"affinequad", 0},    {"", 0},              {"AffineQuad ", 0}};
+  for (const auto& c : cases) EXPECT_EQ(DeformQuasiConf::StrToIntermediateOp(c.first), c.second) << c.first;
+}
+
+}  // namespace
