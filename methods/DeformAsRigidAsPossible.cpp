@@ -1,5 +1,6 @@
 #include "DeformAsRigidAsPossible.h"
 
+#include "DeformQuasiConf.h"
 #include "ZuAssert.h"
 
 #include <algorithm>
@@ -118,9 +119,38 @@ DeformAsRigidAsPossible::DeformAsRigidAsPossible(bool quasiConf, bool rescale, R
       m_pFreeParams(nullptr),
       m_bRescale(rescale),
       m_bQuasiConf(quasiConf),
-      m_pQuasiConf(nullptr) {}
+      m_pQuasiConf(nullptr) {
+  if (m_bQuasiConf) {
+    m_pQuasiConf = new DeformQuasiConf(image, ZuString("QuasiConf_") + name,
+                                       DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  }
+}
 
-DeformAsRigidAsPossible::~DeformAsRigidAsPossible() { ReleasePreparation(); }
+DeformAsRigidAsPossible::~DeformAsRigidAsPossible() {
+  delete m_pQuasiConf;
+  ReleasePreparation();
+}
+
+void DeformAsRigidAsPossible::ForwardToQuasiConf(bool withMesh) {
+  DeformQuasiConf& inner = *m_pQuasiConf;
+  if (withMesh) {
+    // The inner deformer works on this deformer's mesh, with its settings.
+    inner.m_DeformationType = m_DeformationType;
+    inner.m_Vertices = m_Vertices;
+    inner.m_Faces = m_Faces;
+    inner.m_DrawMesh = m_DrawMesh;
+    inner.m_WhiteToTransparent = m_WhiteToTransparent;
+    inner.m_TransparentColor = m_TransparentColor;
+    inner.m_TransparencyThreshold = m_TransparencyThreshold;
+  }
+  // Every change of the points reaches the inner deformer here: additions,
+  // drags, moves of all points, clearing, baking and replay all pass through
+  // a preparation or a deformation. The lists keep their storage, so a drag
+  // allocates nothing here.
+  inner.m_ControlPointsOrigPos = m_ControlPointsOrigPos;
+  inner.m_ControlPointsNewPos = m_ControlPointsNewPos;
+  inner.m_NeedsDeform = true;
+}
 
 void DeformAsRigidAsPossible::ReleasePreparation() {
   for (FittedTriangle* t : m_FittedTriangles) delete t;
@@ -231,6 +261,10 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
                      "m_DeformationType==VezEvadezator::DEFORM_REGULAR_MESH");
   ReleasePreparation();
   KeepRecordsInStep();
+  if (m_bQuasiConf) {
+    ForwardToQuasiConf(true);
+    m_pQuasiConf->PrepareDeformator();
+  }
   // Fewer points leave the step-1 energy free to rotate and scale the mesh
   // about them: nothing to prepare, and Deform leaves the mesh alone.
   if (m_ConstrainedParamToVertex.size() < 4) return;
@@ -387,14 +421,25 @@ void DeformAsRigidAsPossible::Deform() {
   // Every vertex constrained: nothing is free to solve for.
   if (m_iNumFreeParams == 0) return;
 
-  LinAlgVectorReal& u = *m_pFreeParams;
-  m_pStep1Matrix->Multiply(q, u);
-  for (int i = 0; i + 1 < u.Rows(); i += 2) {
-    const int paramID = i / 2;
-    ZU_ASSERT(paramID < (int)m_FreeParamToVertex.size());
-    ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
-    v.m_fX = u.data[i];
-    v.m_fY = u.data[i + 1];
+  if (m_bQuasiConf) {
+    // The free vertices are the quasi-conformal images of their rest positions.
+    ForwardToQuasiConf(false);
+    m_pQuasiConf->Deform();
+    for (int paramID = 0; paramID < m_iNumFreeParams / 2; ++paramID) {
+      ZU_ASSERT(paramID < (int)m_FreeParamToVertex.size());
+      ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
+      m_pQuasiConf->MapPoint(v.m_fRestX, v.m_fRestY, v.m_fX, v.m_fY);
+    }
+  } else {
+    LinAlgVectorReal& u = *m_pFreeParams;
+    m_pStep1Matrix->Multiply(q, u);
+    for (int i = 0; i + 1 < u.Rows(); i += 2) {
+      const int paramID = i / 2;
+      ZU_ASSERT(paramID < (int)m_FreeParamToVertex.size());
+      ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
+      v.m_fX = u.data[i];
+      v.m_fY = u.data[i + 1];
+    }
   }
 
   if (m_bRescale) Step2();

@@ -110,6 +110,9 @@ class DeformAsRigidAsPossible : public VezEvadezator {
 
  private:
   void ReleasePreparation();
+  // Hands the control points (and, when asked, the mesh) to the inner
+  // quasi-conformal deformer and marks it to deform.
+  void ForwardToQuasiConf(bool withMesh);
   // The base class empties or replaces the control-point lists on its own
   // (clear, bake, history replay): the constrained-vertex records follow.
   void KeepRecordsInStep();

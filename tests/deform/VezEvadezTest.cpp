@@ -332,6 +332,10 @@ Capitalised:
 	Rescale	True
 Plain:
 	Type	DeformAsRigidAsPossible
+QuasiConformal:
+	Type	DeformAsRigidAsPossible
+	Name	[Quasi Rigid]
+	QuasiConf	true
 Mesh:
 	DeformType	DEFORM_REGULAR_MESH
 	MeshResolution	[4 4]
@@ -341,10 +345,12 @@ Mesh:
     const char* module;
     const char* name;
     bool rescale;
+    bool quasiConf;
   };
-  const Case cases[] = {{"Rescaled", "Rigid Rescaled", true},
-                        {"Capitalised", "Capitalised", false},
-                        {"Plain", "Plain", false}};
+  const Case cases[] = {{"Rescaled", "Rigid Rescaled", true, false},
+                        {"Capitalised", "Capitalised", false, false},
+                        {"Plain", "Plain", false, false},
+                        {"QuasiConformal", "Quasi Rigid", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
     std::unique_ptr<VezEvadezator> deformer = f.Make(c.module);
@@ -352,7 +358,14 @@ Mesh:
     ASSERT_NE(arap, nullptr);
     EXPECT_STREQ(arap->GetDeformatorName(), c.name);
     EXPECT_EQ(arap->m_bRescale, c.rescale);
-    EXPECT_FALSE(arap->m_bQuasiConf);
+    EXPECT_EQ(arap->m_bQuasiConf, c.quasiConf);
+    if (c.quasiConf) {
+      ASSERT_NE(arap->m_pQuasiConf, nullptr);
+      EXPECT_STREQ(arap->m_pQuasiConf->GetDeformatorName(), "QuasiConf_Quasi Rigid");
+      EXPECT_EQ(arap->m_pQuasiConf->m_Mode, DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    } else {
+      EXPECT_EQ(arap->m_pQuasiConf, nullptr);
+    }
     EXPECT_THAT(f.printed, HasSubstr("actual=[0.75, 0.75]"));
     // Prepared from the fourth point; the first point's vertex follows it.
     ASSERT_NE(arap->m_pStep1Matrix, nullptr);

@@ -19,9 +19,11 @@
 
 #include "DeformAsRigidAsPossible.h"
 #include "DeformAsRigidAsPossibleReference.h"
+#include "DeformQuasiConf.h"
 #include "DeformTestMesh.h"
 #include "LinAlgMatrixReal.h"
 #include "LinAlgVectorReal.h"
+#include "QuasiConfReference.h"
 
 using deformtest::AllFinite;
 using deformtest::TestImage;
@@ -65,8 +67,9 @@ int NearestVertex(const VezEvadezator& d, double x, double y) {
 
 std::unique_ptr<DeformAsRigidAsPossible> MakeDeformer(bool rescale, int resX, int resY,
                                                       double xmin = 0, double xmax = 1,
-                                                      double ymin = 0, double ymax = 1) {
-  auto d = std::make_unique<DeformAsRigidAsPossible>(false, rescale, TestImage(), "ARAP");
+                                                      double ymin = 0, double ymax = 1,
+                                                      bool quasiConf = false) {
+  auto d = std::make_unique<DeformAsRigidAsPossible>(quasiConf, rescale, TestImage(), "ARAP");
   testing::internal::CaptureStdout();
   d->SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, xmin, xmax, ymin,
                                 ymax);
@@ -490,6 +493,93 @@ TEST(ARAPControlPoints, MapMeshVerticesLeavesTheVertices) {
   const Positions deformed = Current(*d);
   d->MapMeshVertices();
   EXPECT_EQ(Current(*d), deformed);
+}
+
+// ---------------------------------------------------------------------------
+// The quasi-conformal first step
+
+// Deforms quietly (the inner deformer prints its maps).
+void Quietly(const std::function<void()>& step) {
+  testing::internal::CaptureStdout();
+  step();
+  testing::internal::GetCapturedStdout();
+}
+
+// With quasiConf the free vertices are the affine-quadruplet quasi-conformal
+// images of their rest positions, written out independently, and they follow
+// the targets through drags, moves of all points, clearing and replay.
+TEST(ARAPQuasiConf, FreeVerticesAreTheQuasiConformalImagesAndFollowTheTargets) {
+  auto d = MakeDeformer(false, 8, 8, 0, 1, 0, 1, true);
+  ASSERT_NE(d->m_pQuasiConf, nullptr);
+  EXPECT_STREQ(d->m_pQuasiConf->GetDeformatorName(), "QuasiConf_ARAP");
+  EXPECT_EQ(d->m_pQuasiConf->m_Mode, DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+
+  auto expectQuasiConformal = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const auto Z = qcreference::Points(d->m_ControlPointsOrigPos);
+    const auto W = qcreference::Points(d->m_ControlPointsNewPos);
+    std::map<int, std::complex<double>> onVertices;
+    for (size_t k = 0; k < W.size(); ++k) {
+      onVertices[NearestVertex(*d, W[k].real(), W[k].imag())] = W[k];
+    }
+    for (const auto& v : d->m_Vertices) {
+      const auto target = onVertices.find(v.id);
+      const std::complex<double> expected =
+          target != onVertices.end() ? target->second
+                                     : qcreference::Map(1, Z, W, {v.m_fRestX, v.m_fRestY});
+      EXPECT_NEAR(v.m_fX, expected.real(), 1e-9) << "vertex " << v.id;
+      EXPECT_NEAR(v.m_fY, expected.imag(), 1e-9) << "vertex " << v.id;
+    }
+  };
+
+  AddPoints(*d, {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.625, 0.5, 0.5});
+  std::vector<double> targets = {0.2, 0.3, 0.8, 0.25, 0.7, 0.8, 0.3, 0.6, 0.55, 0.5};
+  Quietly([&] { d->MoveAllControlPoints(targets); });
+  expectQuasiConformal("all points moved");
+
+  d->m_SelectedCtrlPnt = 2;
+  Quietly([&] { d->MoveSelectedControlPoint(0.85, 0.9); });
+  d->m_SelectedCtrlPnt = -1;
+  expectQuasiConformal("one point dragged");
+
+  Quietly([&] { d->ClearControls(false); });
+  EXPECT_TRUE(d->m_pQuasiConf->m_ControlPointsOrigPos.empty());
+  AddPoints(*d, {0.125, 0.125, 0.875, 0.125, 0.875, 0.875, 0.125, 0.875});
+  std::vector<double> others = {0.15, 0.1, 0.9, 0.2, 0.8, 0.85, 0.1, 0.9};
+  Quietly([&] { d->MoveAllControlPoints(others); });
+  expectQuasiConformal("new points after clearing");
+
+  // A history replay sets the lists on the baked mesh and prepares.
+  Quietly([&] {
+    d->ClearControls(true);
+    d->m_ControlPointsOrigPos = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
+    d->m_ControlPointsNewPos = {0.3, 0.25, 0.75, 0.3, 0.7, 0.75, 0.25, 0.7};
+    d->m_NeedsDeform = true;
+    d->PrepareDeformator();
+    d->Deform();
+  });
+  expectQuasiConformal("points set as a history replay sets them");
+}
+
+// With rescale, the second step starts from the quasi-conformal positions.
+TEST(ARAPQuasiConf, RescaleStartsFromTheQuasiConformalPositions) {
+  auto d = MakeDeformer(true, 7, 7, 0, 1, 0, 1, true);
+  std::vector<double> placed =
+      AddPoints(*d, {2.0 / 7, 2.0 / 7, 5.0 / 7, 1.0 / 7, 6.0 / 7, 5.0 / 7, 1.0 / 7, 4.0 / 7});
+  std::vector<double> targets = {0.3, 0.25, 0.75, 0.2, 0.8, 0.8, 0.2, 0.6};
+  Quietly([&] { d->MoveAllControlPoints(targets); });
+  const ReferenceMesh mesh = MeshOf(*d);
+  const auto Z = qcreference::Points(placed), W = qcreference::Points(targets);
+  std::map<int, std::complex<double>> onVertices;
+  // The control vertices sit on their targets.
+  for (size_t k = 0; k < W.size(); ++k)
+    onVertices[NearestVertex(*d, W[k].real(), W[k].imag())] = W[k];
+  Positions step1;
+  for (int v = 0; v < (int)mesh.rest.size(); ++v) {
+    step1.push_back(onVertices.count(v) ? onVertices[v] : qcreference::Map(1, Z, W, mesh.rest[v]));
+  }
+  ExpectPositionsNear(Current(*d),
+                      arapreference::ReferenceRescale(mesh, onVertices, mesh.rest, step1), 1e-9);
 }
 
 TEST(ARAPDeathTest, StopsNameTheirChecks) {

@@ -197,6 +197,9 @@ Plain:
 Rescaled:
 	Type	DeformAsRigidAsPossible
 	Rescale	true
+QuasiConformal:
+	Type	DeformAsRigidAsPossible
+	QuasiConf	true
 Mesh:
 	DeformType	DEFORM_REGULAR_MESH
 	MeshResolution	[10 8]
@@ -218,7 +221,7 @@ Mesh:
       mesh.faces.push_back({p, p + 10, p + 1});
     }
   }
-  for (const char* module : {"Plain", "Rescaled"}) {
+  for (const char* module : {"Plain", "Rescaled", "QuasiConformal"}) {
     SCOPED_TRACE(module);
     int status = 0;
     const std::vector<Frame> frames = RunProbe(params, module, lines, status);
@@ -230,8 +233,17 @@ Mesh:
         const int vertex = static_cast<int>(std::lround(rest[k] * 10) * 9 + std::lround(rest[k + 1] * 8));
         targets[vertex] = {lines[f + 1][k], lines[f + 1][k + 1]};
       }
-      const arapreference::Positions expected = arapreference::ReferenceDeform(
-          mesh, targets, mesh.rest, std::string(module) == "Rescaled");
+      arapreference::Positions expected;
+      if (std::string(module) == "QuasiConformal") {
+        // Free vertices: the affine-quadruplet quasi-conformal map.
+        const auto Z = qcreference::Points(rest), W = qcreference::Points(lines[f + 1]);
+        for (size_t v = 0; v < mesh.rest.size(); ++v) {
+          expected.push_back(targets.count(v) ? targets[v] : qcreference::Map(1, Z, W, mesh.rest[v]));
+        }
+      } else {
+        expected = arapreference::ReferenceDeform(mesh, targets, mesh.rest,
+                                                  std::string(module) == "Rescaled");
+      }
       ASSERT_EQ(frames[f].vertices.size(), expected.size());
       double worst = 0;
       for (size_t i = 0; i < expected.size(); ++i) {
