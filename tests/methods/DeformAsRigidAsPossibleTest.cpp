@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <random>
 #include <string>
@@ -24,6 +27,20 @@
 #include "LinAlgMatrixReal.h"
 #include "LinAlgVectorReal.h"
 #include "QuasiConfReference.h"
+
+// Every allocation through operator new in this test binary is counted, so a
+// test can see that a drag allocates nothing.
+namespace {
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using deformtest::AllFinite;
 using deformtest::TestImage;
@@ -233,6 +250,21 @@ TEST_P(ARAPPropertyTest, ControlVerticesLandOnTargetsAndRepeatedDeformsAgree) {
   d->MoveAllControlPoints(targets);
   EXPECT_EQ(Current(*d), first);
   EXPECT_TRUE(AllFinite(*d));
+}
+
+TEST_P(ARAPPropertyTest, ADragAllocatesNothing) {
+  std::mt19937 rng(5);
+  auto d = MakeDeformer(GetParam(), 12, 9);
+  std::vector<double> placed = AddPoints(*d, deformtest::RandomGridPoints(rng, 6, 12, 9));
+  std::vector<double> targets = deformtest::Jitter(rng, placed, 0.05);
+  d->MoveAllControlPoints(targets);  // first use of the buffers
+  const long before = g_Allocations;
+  for (int step = 0; step < 3; ++step) {
+    d->m_SelectedCtrlPnt = step;
+    d->MoveSelectedControlPoint(targets[2 * step] + 0.01, targets[2 * step + 1]);
+    d->MoveAllControlPoints(step % 2 ? targets : placed);
+  }
+  EXPECT_EQ(g_Allocations - before, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rescale, ARAPPropertyTest, testing::Bool(),
