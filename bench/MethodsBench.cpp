@@ -135,6 +135,77 @@ void BM_QuasiConfPerVertexMLS(benchmark::State& state) { DragStep(state, QC_PER_
 void BM_MLSSimilaritySmall(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { DragStep(state, MLS_RIGID); }
 
+// The line constraints of the quasi-conformal deformer (mode 5 with Moebius
+// frames, mode 6 without): four points on mesh vertices of a rectangle, lines
+// on the bottom and top sides, two sets of targets that bend the rectangle.
+struct LinesBench {
+  LinesBench(int mode, int resolution) : console(std::cout.rdbuf(quiet.rdbuf())) {
+    static R2Image image(8, 8, 3);
+    deformer = std::make_unique<DeformQuasiConf>(image, "Lines",
+                                                 static_cast<DeformQuasiConf::IntermediateOperator>(mode));
+    deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                         0.0, 1.0, 0.0, 1.0);
+    std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+    for (double& v : rest) v = std::round(v * resolution) / resolution;
+    targets[0] = {0.28, 0.31, 0.74, 0.27, 0.69, 0.72, 0.33, 0.68};
+    targets[1] = {0.31, 0.28, 0.69, 0.33, 0.72, 0.69, 0.27, 0.71};
+    deformer->InitializeCtrlPntState(rest, rest);
+  }
+  // The deformer prints its timing every hundred steps.
+  ~LinesBench() { std::cout.rdbuf(console); }
+
+  std::ostringstream quiet;
+  std::streambuf* console;
+  std::unique_ptr<DeformQuasiConf> deformer;
+  std::vector<double> targets[2];
+};
+
+void LinesDragStep(benchmark::State& state, int mode) {
+  LinesBench bench(mode, static_cast<int>(state.range(0)));
+  DeformQuasiConf& deformer = *bench.deformer;
+  int step = 0;
+  benchmark::DoNotOptimize(kSingleThreaded);
+  for (auto _ : state) {
+    deformer.MoveAllControlPoints(bench.targets[++step % 2]);
+    deformer.m_NeedsDeform = true;  // as a redraw sets it
+    deformer.MapMeshVertices();
+    benchmark::DoNotOptimize(deformer.m_Vertices.data());
+    benchmark::ClobberMemory();
+    bench.quiet.str("");
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
+}
+
+// One preparation (as a key or a new point runs it) and the first drag step
+// after it, which factors the spline and keeps the vertices' kernel values.
+void LinesPreparation(benchmark::State& state, int mode) {
+  LinesBench bench(mode, static_cast<int>(state.range(0)));
+  DeformQuasiConf& deformer = *bench.deformer;
+  for (auto _ : state) {
+    deformer.PrepareDeformator();
+    deformer.MoveAllControlPoints(bench.targets[0]);
+    deformer.m_NeedsDeform = true;
+    deformer.Deform();
+    benchmark::ClobberMemory();
+    bench.quiet.str("");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void LinesMeshSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(49)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
+}
+
+void BM_LinesTPS(benchmark::State& state) { LinesDragStep(state, 5); }
+void BM_LinesTPSNoMoebius(benchmark::State& state) { LinesDragStep(state, 6); }
+void BM_LinesTPSPreparation(benchmark::State& state) { LinesPreparation(state, 5); }
+void BM_LinesTPSNoMoebiusPreparation(benchmark::State& state) { LinesPreparation(state, 6); }
+
+BENCHMARK(BM_LinesTPS)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSNoMoebius)->Apply(LinesMeshSizes);
+BENCHMARK(BM_LinesTPSPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesTPSNoMoebiusPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);

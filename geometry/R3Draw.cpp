@@ -8,7 +8,12 @@
 
 #include "R3Affine.h"
 #include "R3Box.h"
+#include "R3Circle.h"
+#include "R3Cone.h"
 #include "R3CoordSystem.h"
+#include "R3Cylinder.h"
+#include "R3Ellipse.h"
+#include "R3Ellipsoid.h"
 #include "R3Line.h"
 #include "R3Plane.h"
 #include "R3Point.h"
@@ -16,6 +21,8 @@
 #include "R3Span.h"
 #include "R3Sphere.h"
 #include "R3Triad.h"
+#include "R3Triangle.h"
+#include "R3TriangleArray.h"
 #include "R3Vector.h"
 #include "R4Matrix.h"
 #include "RNBasics.h"
@@ -25,6 +32,17 @@ namespace {
 // One quadric for all spheres, made on the first draw and kept for the life of
 // the process.
 GLUquadricObj* SphereQuadric() {
+  static GLUquadricObj* const quadric = gluNewQuadric();
+  return quadric;
+}
+
+// The cone's and the cylinder's, likewise.
+GLUquadricObj* ConeQuadric() {
+  static GLUquadricObj* const quadric = gluNewQuadric();
+  return quadric;
+}
+
+GLUquadricObj* CylinderQuadric() {
   static GLUquadricObj* const quadric = gluNewQuadric();
   return quadric;
 }
@@ -51,12 +69,39 @@ void MultTransposed(const R4Matrix& matrix) {
   glMultMatrixd(&columnMajor.m[0][0]);
 }
 
-void Vertex(const R3Point& p) { glVertex3d(p.x, p.y, p.z); }
+void GLVertex(const R3Point& p) { glVertex3d(p.x, p.y, p.z); }
+
+void GLNormal(const R3Vector& n) { glNormal3d(n.x, n.y, n.z); }
+
+void GLTexCoord(const R2Point& t) { glTexCoord2d(t.x, t.y); }
+
+// The frame of a quadric along an axis: its start at the origin, its
+// direction along +z.
+R4Matrix AxisMatrix(const R3Span& axis) {
+  R4Matrix matrix = R4identity_matrix;
+  matrix.Translate(axis.Start() - R3null_point);
+  matrix.Rotate(R3posz_vector, axis.Vector());
+  return matrix;
+}
+
+// A frame's matrix scaled along its axes.
+R4Matrix ScaledFrameMatrix(const R3CoordSystem& cs, const R3Vector& scale) {
+  R4Matrix matrix = R4identity_matrix * cs.Matrix();
+  matrix.Scale(scale);
+  return matrix;
+}
+
+// The circle tables are filled before main; a draw from another start-up
+// routine fills them itself.
+void EnsureCircleTables() {
+  static const int filled = R3InitCircle();
+  (void)filled;
+}
 
 void Segment(const R3Point& a, const R3Point& b) {
   glBegin(GL_LINE_STRIP);
-  Vertex(a);
-  Vertex(b);
+  GLVertex(a);
+  GLVertex(b);
   glEnd();
 }
 
@@ -89,8 +134,8 @@ int R3draw_mirrored = 0;
 
 void R3Point::Draw() const {
   glBegin(GL_LINE_STRIP);
-  Vertex(*this);
-  Vertex(*this);
+  GLVertex(*this);
+  GLVertex(*this);
   glEnd();
 }
 
@@ -179,7 +224,7 @@ void R3Box::Draw(RNFlags flags) const {
       if (normals) glNormal3dv(kBoxFaceNormal[face]);
       for (int k = 0; k < 4; k++) {
         if (texcoords) glTexCoord2dv(kBoxTexCoord[k]);
-        Vertex(corners[kBoxFacePath[face][k]]);
+        GLVertex(corners[kBoxFacePath[face][k]]);
       }
       glEnd();
     }
@@ -187,7 +232,178 @@ void R3Box::Draw(RNFlags flags) const {
 
   if (flags.Intersects(R3_DRAW_EDGES)) {
     glBegin(GL_LINE_STRIP);
-    for (int corner : kBoxEdgeStrip) Vertex(corners[corner]);
+    for (int corner : kBoxEdgeStrip) GLVertex(corners[corner]);
     glEnd();
   }
+}
+
+void R3Circle::Draw(RNFlags flags) const {
+  EnsureCircleTables();
+  R4Matrix matrix = R4identity_matrix;
+  matrix.Translate(center - R3null_point);
+  matrix.Rotate(R3posz_vector, plane.Normal());
+  matrix.Push();
+  if (flags.Intersects(R3_DRAW_SURFACES)) {
+    if (flags.Intersects(R3_DRAW_FACE_NORMALS)) GLNormal(R3posz_vector);
+    const bool texcoords = flags.Intersects(R3_DRAW_TEXTURE_COORDS);
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < R3circle_npoints; i++) {
+      if (texcoords) GLTexCoord(R3circle_texcoords[i]);
+      GLVertex(R3circle_points[i] * radius);
+    }
+    glEnd();
+  }
+  if (flags.Intersects(R3_DRAW_EDGES)) {
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < R3circle_npoints; i++) GLVertex(R3circle_points[i] * radius);
+    glEnd();
+  }
+  matrix.Pop();
+}
+
+void R3Ellipse::Draw(RNFlags flags) const {
+  const R4Matrix matrix = ScaledFrameMatrix(cs, R3Vector(radii.x, radii.y, 1.0));
+  matrix.Push();
+  R3unit_circle.Draw(flags);
+  matrix.Pop();
+}
+
+void R3Ellipsoid::Draw(RNFlags flags) const {
+  const R4Matrix matrix = ScaledFrameMatrix(cs, radii);
+  matrix.Push();
+  R3unit_sphere.Draw(flags);
+  matrix.Pop();
+}
+
+void R3Cone::Draw(RNFlags flags) const {
+  GLUquadricObj* quadric = ConeQuadric();
+  const R4Matrix matrix = AxisMatrix(axis);
+  matrix.Push();
+  if (flags.Intersects(R3_DRAW_SURFACES)) {
+    SetSurfaceStyle(quadric, flags);
+    gluCylinder(quadric, base.Radius(), 0.0, axis.Length(), 16, 1);
+    gluQuadricOrientation(quadric, GLU_INSIDE);
+    gluDisk(quadric, 0.0, base.Radius(), 16, 1);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+  }
+  if (flags.Intersects(R3_DRAW_EDGES)) {
+    SetSilhouetteStyle(quadric);
+    gluCylinder(quadric, base.Radius(), 0.0, axis.Length(), 16, 1);
+  }
+  matrix.Pop();
+}
+
+void R3Cylinder::Draw(RNFlags flags) const {
+  GLUquadricObj* quadric = CylinderQuadric();
+  const R4Matrix matrix = AxisMatrix(axis);
+  matrix.Push();
+  if (flags.Intersects(R3_DRAW_SURFACES)) {
+    SetSurfaceStyle(quadric, flags);
+    gluCylinder(quadric, base.Radius(), top.Radius(), axis.Length(), 16, 1);
+    gluQuadricOrientation(quadric, GLU_INSIDE);
+    gluDisk(quadric, 0.0, base.Radius(), 16, 1);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+    glTranslated(0.0, 0.0, axis.Length());
+    gluDisk(quadric, 0.0, top.Radius(), 16, 1);
+  }
+  if (flags.Intersects(R3_DRAW_EDGES)) {
+    // Back at the base: the top disk moved the frame.
+    if (flags.Intersects(R3_DRAW_SURFACES)) glTranslated(0.0, 0.0, -axis.Length());
+    SetSilhouetteStyle(quadric);
+    gluCylinder(quadric, base.Radius(), top.Radius(), axis.Length(), 16, 1);
+  }
+  matrix.Pop();
+}
+
+void R3Triangle::Draw(RNFlags requested) const {
+  const RNFlags f = requested.Intersection(flags);
+  // Texture coordinates made from the positions: the two coordinates across
+  // the normal's largest axis.
+  const int d = plane.Normal().MaxDimension();
+  auto generated = [d](const R3TriangleVertex* vertex) {
+    const R3Point& p = vertex->Position();
+    glTexCoord2d(p[(d + 1) % 3], p[(d + 2) % 3]);
+  };
+  auto faceNormal = [this] { GLNormal(plane.Normal()); };
+
+  switch (static_cast<uint64_t>(f)) {
+    case 0x012:
+      glBegin(GL_POLYGON);
+      faceNormal();
+      for (const R3TriangleVertex* vertex : v) GLVertex(vertex->Position());
+      glEnd();
+      return;
+    case 0x032:
+      glBegin(GL_POLYGON);
+      faceNormal();
+      for (const R3TriangleVertex* vertex : v) {
+        generated(vertex);
+        GLVertex(vertex->Position());
+      }
+      glEnd();
+      return;
+    case 0x112:
+      glBegin(GL_POLYGON);
+      for (const R3TriangleVertex* vertex : v) {
+        GLNormal(vertex->Normal());
+        GLVertex(vertex->Position());
+      }
+      glEnd();
+      return;
+    case 0x132:
+      glBegin(GL_POLYGON);
+      for (const R3TriangleVertex* vertex : v) {
+        generated(vertex);
+        GLNormal(vertex->Normal());
+        GLVertex(vertex->Position());
+      }
+      glEnd();
+      return;
+    case 0x232:
+      glBegin(GL_POLYGON);
+      faceNormal();
+      for (const R3TriangleVertex* vertex : v) {
+        GLTexCoord(vertex->TextureCoords());
+        GLVertex(vertex->Position());
+      }
+      glEnd();
+      return;
+    case 0x332:
+      glBegin(GL_POLYGON);
+      for (const R3TriangleVertex* vertex : v) {
+        GLTexCoord(vertex->TextureCoords());
+        GLNormal(vertex->Normal());
+        GLVertex(vertex->Position());
+      }
+      glEnd();
+      return;
+    default:
+      break;
+  }
+
+  if (f.Intersects(R3_DRAW_SURFACES)) {
+    const bool vertexNormals = f.Intersects(R3_DRAW_VERTEX_NORMALS);
+    glBegin(GL_POLYGON);
+    if (f.Intersects(R3_DRAW_FACE_NORMALS) && !vertexNormals) faceNormal();
+    for (const R3TriangleVertex* vertex : v) {
+      if (vertexNormals) GLNormal(vertex->Normal());
+      if (requested.Intersects(R3_DRAW_TEXTURE_COORDS)) {
+        if (f.Intersects(R3_DRAW_TEXTURE_COORDS))
+          GLTexCoord(vertex->TextureCoords());
+        else
+          generated(vertex);
+      }
+      GLVertex(vertex->Position());
+    }
+    glEnd();
+  }
+  if (f.Intersects(R3_DRAW_EDGES)) {
+    glBegin(GL_LINE_LOOP);
+    for (const R3TriangleVertex* vertex : v) GLVertex(vertex->Position());
+    glEnd();
+  }
+}
+
+void R3TriangleArray::Draw(RNFlags flags) const {
+  for (int i = 0; i < triangles.NEntries(); i++) triangles[i]->Draw(flags);
 }

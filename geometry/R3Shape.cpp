@@ -55,6 +55,7 @@ double R3Shape::Distance(const R3Line&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Ray&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Span&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Plane&) const { RNAbort("Not implemented"); }
+double R3Shape::Distance(const R3Halfspace&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Box&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Sphere&) const { RNAbort("Not implemented"); }
 double R3Shape::Distance(const R3Shape&) const { RNAbort("Not implemented"); }
@@ -64,6 +65,7 @@ bool R3Shape::Contains(const R3Line&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Ray&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Span&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Plane&) const { RNAbort("Not implemented"); }
+bool R3Shape::Contains(const R3Halfspace&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Contains(const R3Shape&) const { RNAbort("Not implemented"); }
@@ -72,6 +74,7 @@ bool R3Shape::Inside(const R3Line&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Ray&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Span&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Plane&) const { RNAbort("Not implemented"); }
+bool R3Shape::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Inside(const R3Shape&) const { RNAbort("Not implemented"); }
@@ -82,6 +85,7 @@ bool R3Shape::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
 }
 bool R3Shape::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Plane&) const { RNAbort("Not implemented"); }
+bool R3Shape::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Box&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Sphere&) const { RNAbort("Not implemented"); }
 bool R3Shape::Intersects(const R3Shape&) const { RNAbort("Not implemented"); }

@@ -7,6 +7,7 @@
 #include "RNInterval.h"
 
 class R3Box;
+class R3Halfspace;
 class R3Line;
 class R3Plane;
 class R3Ray;
@@ -55,6 +56,7 @@ class R3Shape {
   virtual double Distance(const R3Ray& ray) const;
   virtual double Distance(const R3Span& span) const;
   virtual double Distance(const R3Plane& plane) const;
+  virtual double Distance(const R3Halfspace& halfspace) const;
   virtual double Distance(const R3Box& box) const;
   virtual double Distance(const R3Sphere& sphere) const;
   virtual double Distance(const R3Shape& shape) const;
@@ -64,6 +66,7 @@ class R3Shape {
   virtual bool Contains(const R3Ray& ray) const;
   virtual bool Contains(const R3Span& span) const;
   virtual bool Contains(const R3Plane& plane) const;
+  virtual bool Contains(const R3Halfspace& halfspace) const;
   virtual bool Contains(const R3Box& box) const;
   virtual bool Contains(const R3Sphere& sphere) const;
   virtual bool Contains(const R3Shape& shape) const;
@@ -72,6 +75,7 @@ class R3Shape {
   virtual bool Inside(const R3Ray& ray) const;
   virtual bool Inside(const R3Span& span) const;
   virtual bool Inside(const R3Plane& plane) const;
+  virtual bool Inside(const R3Halfspace& halfspace) const;
   virtual bool Inside(const R3Box& box) const;
   virtual bool Inside(const R3Sphere& sphere) const;
   virtual bool Inside(const R3Shape& shape) const;
@@ -82,6 +86,7 @@ class R3Shape {
                           double* hitT) const;
   virtual bool Intersects(const R3Span& span) const;
   virtual bool Intersects(const R3Plane& plane) const;
+  virtual bool Intersects(const R3Halfspace& halfspace) const;
   virtual bool Intersects(const R3Box& box) const;
   virtual bool Intersects(const R3Sphere& sphere) const;
   virtual bool Intersects(const R3Shape& shape) const;

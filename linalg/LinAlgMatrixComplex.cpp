@@ -238,12 +238,24 @@ void LinAlgMatrixComplex::SVDDecomposeDestructive(LinAlgMatrixComplex& U, LinAlg
   const int count = std::min(m, n);
   double* realWork = GetLapackWorkspace(5 * count, 0);
   double* singularValues = GetLapackWorkspace(m, 1);
+  // OpenBLAS's vector kernels read an entry past the last row of the arrays
+  // they reflect (the matrix and the factors it builds): LAPACK works on
+  // copies with slack, and the results are copied back.
+  const int slack = 8;
+  const size_t entries = static_cast<size_t>(m) * n;
+  LinAlgComplex* matrix = GetLapackComplexWorkspace(static_cast<int>(entries) + slack, 4);
+  LinAlgComplex* uFactor = GetLapackComplexWorkspace(m * m + slack, 5);
+  LinAlgComplex* vtFactor = GetLapackComplexWorkspace(n * n + slack, 6);
+  std::copy(data, data + entries, matrix);
   int info = 0;
   LinAlgCallWithWorkArray(GetLapackComplexWorkspace, 0, [&](LinAlgComplex* work, int* workSize) {
-    zgesvd_("A", "A", &m, &n, data, &m, singularValues, U.data, &m, Vt.data, &n, work, workSize,
+    zgesvd_("A", "A", &m, &n, matrix, &m, singularValues, uFactor, &m, vtFactor, &n, work, workSize,
             realWork, &info, 1, 1);
   });
   ZU_ASSERT(info==0);
+  std::copy(matrix, matrix + entries, data);
+  std::copy(uFactor, uFactor + static_cast<size_t>(m) * m, U.data);
+  std::copy(vtFactor, vtFactor + static_cast<size_t>(n) * n, Vt.data);
   for (int k = 0; k < count; k++) S.data[k] = LinAlgComplex(singularValues[k], 0);
 }
 

@@ -206,6 +206,32 @@ void LinAlgMatrixReal::SolveLUDestructive(const LinAlgVectorReal& b, LinAlgVecto
   }
 }
 
+bool LinAlgMatrixReal::FactorLUDestructive(std::vector<int>& pivots, double minRcond) {
+  ZU_ASSERT(m==n);
+  pivots.assign(m, 0);
+  if (m == 0) return true;
+  for (size_t k = 0; k < static_cast<size_t>(m) * n; k++)
+    if (!std::isfinite(data[k])) return false;
+  double* normWork = GetLapackWorkspace(m, 5);
+  const double norm = dlange_("1", &m, &m, data, &m, normWork, 1);
+  int info = 0;
+  dgetrf_(&m, &m, data, &m, pivots.data(), &info);
+  if (info != 0) return false;
+  double rcond = 0;
+  double* work = GetLapackWorkspace(4 * m, 6);
+  int* iwork = GetLapackIntWorkspace(m, 2);
+  dgecon_("1", &m, data, &m, &norm, &rcond, work, iwork, &info, 1);
+  return info == 0 && rcond >= minRcond;
+}
+
+void LinAlgMatrixReal::SolveFactoredLU(const std::vector<int>& pivots, LinAlgMatrixReal& rhs) const {
+  ZU_ASSERT(m==n && rhs.m==m && (int)pivots.size()==m);
+  if (m == 0 || rhs.n == 0) return;
+  int info = 0;
+  dgetrs_("N", &m, &rhs.n, data, &m, pivots.data(), rhs.data, &m, &info, 1);
+  ZU_ASSERT(info==0);
+}
+
 void LinAlgMatrixReal::LeastSquaresQRDestructive(LinAlgVectorReal& b, LinAlgVectorReal& x) {
   ZU_ASSERT(m>n);
   ZU_ASSERT(m==b.m && n==x.m);

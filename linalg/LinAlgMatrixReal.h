@@ -4,6 +4,8 @@
 #include "LinAlgVectorReal.h"
 #include "LinAlgWorkspace.h"
 
+#include <vector>
+
 // Owning dense real matrix, column-major (entry (i, j) at data[j*m + i]) so
 // that CBLAS and LAPACK work on `data` in place. Sizes are fixed at
 // construction; indices are 0-based. Operations named "Destructive", Solve and
@@ -49,6 +51,14 @@ class LinAlgMatrixReal {
   // overwritten). Wider than tall: stops.
   virtual void Solve(LinAlgVectorReal& b, LinAlgVectorReal& x);
   virtual void SolveLUDestructive(const LinAlgVectorReal& b, LinAlgVectorReal& xVec);
+  // LU factors of this square matrix in place, with its row swaps in pivots,
+  // to solve many right-hand sides later. Returns false instead of stopping
+  // when the matrix is singular or its estimated reciprocal condition number
+  // (1-norm) is below minRcond; the factors are then of no use.
+  virtual bool FactorLUDestructive(std::vector<int>& pivots, double minRcond);
+  // Overwrites every column of rhs with the solution for it, using factors
+  // and pivots from FactorLUDestructive.
+  virtual void SolveFactoredLU(const std::vector<int>& pivots, LinAlgMatrixReal& rhs) const;
   // Least squares by QR for m > n; a rank-deficient matrix stops the program.
   virtual void LeastSquaresQRDestructive(LinAlgVectorReal& b, LinAlgVectorReal& x);
   // Not provided: both stop.

@@ -282,6 +282,39 @@ TEST(LinAlgMatrixReal, LUSolveResidualIsSmallAndKeepsB) {
   }
 }
 
+// Factors kept for several right-hand sides give the residuals of a solve;
+// a singular or nearly singular matrix is reported, not stopped on.
+TEST(LinAlgMatrixReal, KeptLUFactorsSolveManyRightHandSides) {
+  std::mt19937 rng(41);
+  for (int n : {1, 3, 10, 43}) {
+    SCOPED_TRACE(n);
+    const LinAlgMatrixReal a = WellConditioned(n, rng);
+    LinAlgMatrixReal factors = a;
+    std::vector<int> pivots;
+    ASSERT_TRUE(factors.FactorLUDestructive(pivots, 1e-14));
+    const LinAlgMatrixReal b = RandomMatrix(n, 3, rng);
+    LinAlgMatrixReal x = b;
+    factors.SolveFactoredLU(pivots, x);
+    const LinAlgMatrixReal ax = NaiveProduct(a, x);
+    EXPECT_LE(MaxAbsDifference(ax, b), 8 * n * kEps * (FrobeniusNorm(a) * FrobeniusNorm(x) + FrobeniusNorm(b)));
+  }
+  struct Case {
+    const char* name;
+    std::vector<double> entries;  // column-major 3 x 3
+  } refused[] = {
+      {"equal rows", {1, 1, 0, 2, 2, 1, 3, 3, 5}},
+      {"zero column", {0, 0, 0, 1, 2, 3, 4, 5, 7}},
+      {"nearly equal rows", {1, 1 + 1e-17, 0, 2, 2, 1, 3, 3 + 1e-16, 5}},
+      {"not a number", {1, 0, 0, 0, 1, 0, 0, 0, std::nan("")}},
+  };
+  for (const Case& c : refused) {
+    LinAlgMatrixReal m(3, 3, 0.0);
+    std::copy(c.entries.begin(), c.entries.end(), m.data);
+    std::vector<int> pivots;
+    EXPECT_FALSE(m.FactorLUDestructive(pivots, 1e-14)) << c.name;
+  }
+}
+
 // Least squares: the residual is orthogonal to the columns (normal
 // equations), and a consistent system gives back its exact solution.
 TEST(LinAlgMatrixReal, LeastSquaresSatisfiesNormalEquations) {

@@ -309,7 +309,7 @@ TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
   struct Case {
     int mode, points;
   } cases[] = {{1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 2}, {2, 3}, {3, 1}, {3, 3},
-               {4, 0}, {4, 1}, {4, 3}, {0, 3}, {0, 5}, {5, 4}, {6, 5}};
+               {4, 0}, {4, 1}, {4, 3}, {0, 3}, {0, 5}, {5, 3}, {6, 5}};
   std::mt19937 rng(23);
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.points) + " points");
