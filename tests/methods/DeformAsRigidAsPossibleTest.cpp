@@ -34,6 +34,10 @@ namespace {
 std::atomic<long> g_Allocations{0};
 }  // namespace
 
+// GCC pairs the library's inlined allocations with the free below and warns;
+// both sides are the replacements here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++g_Allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -41,6 +45,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using deformtest::AllFinite;
 using deformtest::TestImage;
