@@ -24,6 +24,10 @@ void ShapeCoefficients(double x0, double y0, double x1, double y1, double x2, do
 // The largest float: the distance a mesh vertex must beat to be snapped to.
 const double kNoVertex = 3.40282347e+38F;
 
+// Largest step-1 band stored and factored: 1 GB of doubles, a mesh of about
+// 300 x 300 (50 x 50 needs 4.5 MB).
+const double kMaxBandEntries = 1.25e8;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -284,6 +288,16 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
                          m_ConstrainedParamToVertex.end());
   m_iVertexToParam.assign(V, -1);
   for (size_t p = 0; p < m_ParamToVertex.size(); ++p) m_iVertexToParam[m_ParamToVertex[p]] = static_cast<int>(p);
+
+  // The step-1 band grows with the vertex count times the mesh's column
+  // height: a mesh far beyond interactive sizes would exhaust the memory.
+  const double bandEntries = double(F) * double(2 * FreeVertexBand() + 2);
+  if (bandEntries > kMaxBandEntries) {
+    std::cout << "[WARNING] Mesh of " << V
+              << " vertices too large for as-rigid-as-possible: the mesh stays as it is"
+              << std::endl;
+    return;
+  }
 
   m_pStep1Matrix = new LinAlgMatrixReal(F, K, 0.0);
   m_pConstrainedParams = new LinAlgVectorReal(K, 0.0);

@@ -522,6 +522,22 @@ TEST(ARAPControlPoints, APreparationAfterADragTakesTheDeformedShapes) {
   }
 }
 
+TEST(ARAPControlPoints, AMeshTooLargeToFactorStaysAsItIsWithAWarning) {
+  auto d = MakeDeformer(true, 400, 400);
+  std::vector<double> points = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
+  testing::internal::CaptureStdout();
+  for (size_t k = 0; k < points.size(); k += 2) {
+    double x, y;
+    d->AddControlPoint(points[k], points[k + 1], &x, &y);
+  }
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              HasSubstr("[WARNING] Mesh of 160801 vertices too large"));
+  EXPECT_EQ(d->m_pStep1Matrix, nullptr);
+  points[0] = 0.2;
+  d->MoveAllControlPoints(points);
+  EXPECT_EQ(d->m_Vertices[100 * 401 + 100].m_fX, 0.25);
+}
+
 TEST(ARAPControlPoints, MapMeshVerticesLeavesTheVertices) {
   auto d = MakeDeformer(false, 5, 5);
   std::vector<double> placed = AddPoints(*d, {0.2, 0.2, 0.8, 0.2, 0.8, 0.8, 0.2, 0.8});
