@@ -1,7 +1,10 @@
-// Cost of one drag step of each deformation method: one Deform plus
-// MapMeshVertices, as the window runs them for a motion event and the redraw
-// that follows. The targets alternate between two sets so that every step
-// really recomputes the mesh.
+// Cost of one step of each deformation method, as the window runs it for a
+// motion event and the redraw that follows (MapMeshVertices):
+//   BM_*AllPoints and the quasi-conformal and small MLS ones: every control
+//     point moves (an animation frame); the targets alternate between two
+//     sets so that every step recomputes;
+//   BM_*OnePoint: one selected point is dragged (the mouse), along a small
+//     circle so that every step moves it.
 #include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
@@ -58,56 +61,95 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   return nullptr;
 }
 
+// Swallows what the deformers print while it lives (the quasi-conformal one
+// prints its Moebius maps on every step).
+class QuietConsole {
+ public:
+  QuietConsole() : m_Console(std::cout.rdbuf(m_Quiet.rdbuf())) {}
+  ~QuietConsole() { std::cout.rdbuf(m_Console); }
+  void Clear() { m_Quiet.str(""); }
+
+ private:
+  std::ostringstream m_Quiet;
+  std::streambuf* m_Console;
+};
+
+struct Scene {
+  std::unique_ptr<VezEvadezator> deformer;
+  std::vector<double> rest, targets[2];
+};
+
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-// Console output goes to `quiet`.
-std::unique_ptr<VezEvadezator> Prepared(benchmark::State& state, Method method,
-                                        std::vector<double> (&targets)[2],
-                                        std::ostringstream& quiet) {
+Scene MakeScene(benchmark::State& state, Method method) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
-  std::unique_ptr<VezEvadezator> deformer = MakeDeformer(method, image);
-
-  std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-  deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
-                                       0.0, 1.0, 0.0, 1.0);
-  std::vector<double> rest;
+  QuietConsole quiet;
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
     const double angle = 2 * M_PI * k / points;
-    rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
-    rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::cos(angle)) * resolution) / resolution);
+    scene.rest.push_back(std::round((0.5 + 0.35 * std::sin(angle)) * resolution) / resolution);
   }
-  for (std::vector<double>& set : targets) {
-    for (double v : rest) set.push_back(v + offset(rng));
+  for (std::vector<double>& set : scene.targets) {
+    for (double v : scene.rest) set.push_back(v + offset(rng));
   }
-  deformer->InitializeCtrlPntState(rest, targets[0]);
-  std::cout.rdbuf(console);
-  return deformer;
+  scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
+  benchmark::DoNotOptimize(kSingleThreaded);
+  return scene;
 }
 
-void DragStep(benchmark::State& state, Method method) {
-  std::vector<double> targets[2];
-  std::ostringstream quiet;
-  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets, quiet);
-  std::streambuf* console = std::cout.rdbuf();
-  int step = 0;
-  benchmark::DoNotOptimize(kSingleThreaded);
-  // The quasi-conformal deformer prints its Moebius maps on every step.
-  std::cout.rdbuf(quiet.rdbuf());
-  for (auto _ : state) {
-    deformer->MoveAllControlPoints(targets[++step % 2]);
-    deformer->m_NeedsDeform = true;  // as a redraw sets it
-    deformer->MapMeshVertices();
-    benchmark::DoNotOptimize(deformer->m_Vertices.data());
-    benchmark::ClobberMemory();
-    quiet.str("");
-  }
-  std::cout.rdbuf(console);
+void Report(benchmark::State& state, const VezEvadezator& deformer) {
   state.SetItemsProcessed(state.iterations());
-  state.counters["vertices"] = static_cast<double>(deformer->m_Vertices.size());
+  state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
+}
+
+// The redraw that follows a motion: it sets m_NeedsDeform and maps the mesh.
+void Redraw(VezEvadezator& deformer, QuietConsole& quiet) {
+  deformer.m_NeedsDeform = true;
+  deformer.MapMeshVertices();
+  benchmark::DoNotOptimize(deformer.m_Vertices.data());
+  benchmark::ClobberMemory();
+  quiet.Clear();
+}
+
+void AllPointsStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  QuietConsole quiet;
+  int step = 0;
+  for (auto _ : state) {
+    deformer.MoveAllControlPoints(scene.targets[++step % 2]);
+    Redraw(deformer, quiet);
+  }
+  Report(state, deformer);
+}
+
+void OnePointStep(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  VezEvadezator& deformer = *scene.deformer;
+  const double x = scene.targets[0][0], y = scene.targets[0][1];
+  deformer.SelectControlPoint(x, y);
+  if (deformer.m_SelectedCtrlPnt != 0) state.SkipWithError("the dragged point was not selected");
+  std::vector<double> path;
+  for (int k = 0; k < 64; ++k) {
+    path.push_back(x + 0.02 * std::cos(2 * M_PI * k / 64));
+    path.push_back(y + 0.02 * std::sin(2 * M_PI * k / 64));
+  }
+  QuietConsole quiet;
+  size_t step = 0;
+  for (auto _ : state) {
+    deformer.MoveSelectedControlPoint(path[step], path[step + 1]);
+    step = (step + 2) % path.size();
+    Redraw(deformer, quiet);
+  }
+  Report(state, deformer);
 }
 
 void MeshSizes(benchmark::internal::Benchmark* b) {
@@ -117,9 +159,12 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void BM_MeanValueCoords(benchmark::State& state) { DragStep(state, MEAN_VALUE); }
-void BM_MLSSimilarity(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
-void BM_MLSRigid(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsAllPoints(benchmark::State& state) { AllPointsStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidAllPoints(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
+void BM_MeanValueCoordsOnePoint(benchmark::State& state) { OnePointStep(state, MEAN_VALUE); }
+void BM_MLSSimilarityOnePoint(benchmark::State& state) { OnePointStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidOnePoint(benchmark::State& state) { OnePointStep(state, MLS_RIGID); }
 
 // The quasi-conformal deformer on the meshes and point counts of its targets.
 void QuasiConfSizes(benchmark::internal::Benchmark* b) {
@@ -129,11 +174,11 @@ void QuasiConfSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void BM_QuasiConfAffine(benchmark::State& state) { DragStep(state, QC_AFFINE); }
-void BM_QuasiConfMeanValue(benchmark::State& state) { DragStep(state, QC_MEAN_VALUE); }
-void BM_QuasiConfPerVertexMLS(benchmark::State& state) { DragStep(state, QC_PER_VERTEX); }
-void BM_MLSSimilaritySmall(benchmark::State& state) { DragStep(state, MLS_SIMILARITY); }
-void BM_MLSRigidSmall(benchmark::State& state) { DragStep(state, MLS_RIGID); }
+void BM_QuasiConfAffine(benchmark::State& state) { AllPointsStep(state, QC_AFFINE); }
+void BM_QuasiConfMeanValue(benchmark::State& state) { AllPointsStep(state, QC_MEAN_VALUE); }
+void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
+void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
 // The line constraints of the quasi-conformal deformer (mode 5 with Moebius
 // frames, mode 6 without): four points on mesh vertices of a rectangle, lines
@@ -211,34 +256,36 @@ BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
-BENCHMARK(BM_MeanValueCoords)->Apply(MeshSizes);
-BENCHMARK(BM_MLSSimilarity)->Apply(MeshSizes);
-BENCHMARK(BM_MLSRigid)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidAllPoints)->Apply(MeshSizes);
+BENCHMARK(BM_MeanValueCoordsOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSSimilarityOnePoint)->Apply(MeshSizes);
+BENCHMARK(BM_MLSRigidOnePoint)->Apply(MeshSizes);
 
-// As-rigid-as-possible: a drag, and the preparation that every added control
-// point runs (both systems assembled and factored, the fitted triangles set up).
+// As-rigid-as-possible: one drag step (a selected point moves), and the
+// preparation that every added control point runs (both systems assembled and
+// factored, the fitted triangles set up).
 void ARAPMeshSizes(benchmark::internal::Benchmark* b) {
   for (int resolution : {30, 50, 100}) b->Args({resolution, 8});
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void AddedPoint(benchmark::State& state, Method method) {
-  std::vector<double> targets[2];
-  std::ostringstream quiet;
-  std::unique_ptr<VezEvadezator> deformer = Prepared(state, method, targets, quiet);
+void ARAPAddedPoint(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
   for (auto _ : state) {
-    deformer->PrepareDeformator();
+    scene.deformer->PrepareDeformator();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ARAP(benchmark::State& state) { DragStep(state, ARAP); }
-void BM_ARAPRescale(benchmark::State& state) { DragStep(state, ARAP_RESCALE); }
-void BM_ARAPAddedPoint(benchmark::State& state) { AddedPoint(state, ARAP_RESCALE); }
+void BM_ARAPOnePoint(benchmark::State& state) { OnePointStep(state, ARAP); }
+void BM_ARAPRescaleOnePoint(benchmark::State& state) { OnePointStep(state, ARAP_RESCALE); }
+void BM_ARAPAddedPoint(benchmark::State& state) { ARAPAddedPoint(state, ARAP_RESCALE); }
 
-BENCHMARK(BM_ARAP)->Apply(ARAPMeshSizes);
-BENCHMARK(BM_ARAPRescale)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPOnePoint)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPRescaleOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

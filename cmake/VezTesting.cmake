@@ -1,5 +1,6 @@
 # vz_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-#   A GoogleTest binary whose cases are registered one by one with CTest.
+#   A GoogleTest binary whose cases are registered one by one with CTest; it
+#   links the shared helpers of tests/common.
 # vz_add_gl_test(NAME SOURCES ... LIBS ...)
 #   A GoogleTest binary that needs a display: CTest runs it whole under its own
 #   Xvfb server (24-bit screen, Mesa's software renderer), so no display is needed.
@@ -15,7 +16,7 @@ set(VZ_BINARY_TIMEOUT 300)
 function(vz_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vz_testsupport GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "OPENBLAS_NUM_THREADS=1" TIMEOUT ${VZ_CASE_TIMEOUT})
 endfunction()
@@ -23,7 +24,7 @@ endfunction()
 function(vz_add_gl_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vz_testsupport GTest::gmock GTest::gtest_main)
   add_test(NAME ${name}
     COMMAND xvfb-run -a -s "${VZ_XVFB_SCREEN}" $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS gl TIMEOUT ${VZ_BINARY_TIMEOUT}

@@ -1,5 +1,6 @@
 #include "VezEvadez.h"
 
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -15,6 +16,11 @@
 #include "ZuAssert.h"
 
 namespace {
+
+// Largest mesh columns or rows: a cell is at most a few thousand pixels wide,
+// and a finer mesh than one vertex every few pixels shows nothing more while
+// its memory and every deformation grow with the product of both.
+const int VEZ_MAX_MESH_RESOLUTION = 1000;
 
 // The values of the keys a deformer type reads from its own module.
 class TypeKeys {
@@ -103,11 +109,17 @@ VezEvadezator* ConstructDeformator(const ParamParser& params, const ZuString& ty
 
 // Control-point values of module "General". The printed record of no
 // control points, "[]", reads back as one empty value, which is no value.
-std::vector<double> ControlPointValues(ParamParser& params, const char* key) {
+// False, with a warning, when a value is not a number or absurd.
+bool ControlPointValues(ParamParser& params, const char* key, std::vector<double>& values) {
   bool ok = false;
   const ZuStringList& texts = params.GetStrValues("General", key, ok);
-  if (texts.count() == 1 && texts[0].isEmpty()) return {};
-  return params.GetDoubleValues("General", key, ok);
+  values.clear();
+  if (texts.count() == 1 && texts[0].isEmpty()) return true;
+  ZuString problem;
+  if (VezReadCoordinates(texts, values, problem)) return true;
+  std::cout << "[WARNING] " << key << " " << problem.c_str()
+            << "; the initial control points are ignored" << std::endl;
+  return false;
 }
 
 // Flags that are on when missing and when exactly "true".
@@ -128,6 +140,13 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
     resX = resolution[0];
     resY = resolution[1];
   }
+  const bool meshFits = resX <= VEZ_MAX_MESH_RESOLUTION && resY <= VEZ_MAX_MESH_RESOLUTION;
+  if (!meshFits) {
+    std::cerr << "[ERROR] MeshResolution of module " << setting.c_str() << ": " << resX << " x "
+              << resY << " is beyond the largest mesh, " << VEZ_MAX_MESH_RESOLUTION << " x "
+              << VEZ_MAX_MESH_RESOLUTION << std::endl;
+  }
+  ZU_ASSERT(meshFits);
 
   const bool drawMesh = FlagOnUnlessOtherwise(params, setting, "DrawMesh");
 
@@ -136,6 +155,17 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   if (!ok || rect.size() < 4) {
     std::cout << "[WARNING] Mesh Rectangle is not give. Set to default=[0,1]x[0,1]" << std::endl;
   } else {
+    // Corners this far out would overflow the mesh's width and every
+    // position on it.
+    for (int k = 0; k < 4; k++) {
+      const bool sane = std::fabs(rect[k]) <= VEZ_MAX_COORDINATE;
+      if (!sane) {
+        std::cerr << "[ERROR] DefaultRect of module " << setting.c_str() << ": value " << k + 1
+                  << " (" << ZuString::number(rect[k]).c_str() << ") is outside [-1e6, 1e6]"
+                  << std::endl;
+      }
+      ZU_ASSERT(sane);
+    }
     xmin = rect[0];
     xmax = rect[1];
     ymin = rect[2];
@@ -160,8 +190,13 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
 VezEvadezator* GetDeformator(ParamParser& params, const ZuString& moduleName, R2Image& image) {
   const ZuString general("General");
   bool ok = false;
-  std::vector<double> deformCtrlPnts = ControlPointValues(params, "DeformCtrlPnts");
-  std::vector<double> initCtrlPnts = ControlPointValues(params, "InitCtrlPnts");
+  std::vector<double> deformCtrlPnts, initCtrlPnts;
+  // The two lists pair up by index: a bad value in either drops both.
+  if (!ControlPointValues(params, "DeformCtrlPnts", deformCtrlPnts) ||
+      !ControlPointValues(params, "InitCtrlPnts", initCtrlPnts)) {
+    deformCtrlPnts.clear();
+    initCtrlPnts.clear();
+  }
   ZuStringList history = params.GetStrValues(general, "History", ok);
 
   bool valid = false;
@@ -183,6 +218,11 @@ VezEvadezator* GetDeformator(ParamParser& params, const ZuString& moduleName, R2
   ZuString setting = params.GetStrValue(moduleName, "DeformSetting", hasSetting);
   if (!hasSetting) setting = params.GetStrValue(general, "DeformSetting", hasSetting);
 
+  if (hasSetting && !params.HasModule(setting)) {
+    std::cout << "[WARNING] DeformSetting names the module " << setting.c_str()
+              << ", which the parameters do not have; " << moduleName.c_str()
+              << " shows the image as one quad" << std::endl;
+  }
   if (hasSetting) {
     bool typed = false;
     const ZuString deformType = params.GetStrValue(setting, "DeformType", typed);

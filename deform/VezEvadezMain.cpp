@@ -24,6 +24,10 @@ int main(int argc, const char** argv) {
   ZU_ASSERT(valid);
   ZuStringList deformatorNames = params.GetStrValues(general, "Deformators", valid);
   ZU_ASSERT(valid);
+  // An empty list would open a window with nothing to deform.
+  const bool namesDeformators = deformatorNames.count() > 0;
+  if (!namesDeformators) std::cerr << "[ERROR] Deformators names no deformer module" << std::endl;
+  ZU_ASSERT(namesDeformators);
   ZuString animationFile = params.GetStrValue(general, "AnimationFile", valid);
   if (!valid) animationFile = "none";
   const ZuString animationOutput = params.GetStrValue(general, "AnimationOutput", valid);
@@ -43,6 +47,12 @@ int main(int argc, const char** argv) {
     VezEvadezator* deformator = GetDeformator(params, deformatorNames[i], image);
     if (deformator != nullptr) window.AddDeformator(deformator);
   }
+  const bool anyDeformator = !window.m_Deformators.empty();
+  if (!anyDeformator) {
+    std::cerr << "[ERROR] No module in Deformators has a deformer type this program knows"
+              << std::endl;
+  }
+  ZU_ASSERT(anyDeformator);
 
   if (animationFile == "none")
     window.EnterGlutLoop(argc, argv, nullptr, nullptr);

@@ -114,10 +114,29 @@ void VezEvadezWindow::OpenGlutWindow(int argc, const char** argv) {
   m_Modifiers = 0;
 
   if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, const_cast<char**>(argv));
+  // A window larger than the display cannot be shown or captured whole, and
+  // drivers fail on sizes far beyond it.
+  const int screenWidth = glutGet(GLUT_SCREEN_WIDTH), screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+  const bool fitsScreen = m_Width <= screenWidth && m_Height <= screenHeight;
+  if (!fitsScreen) {
+    std::cerr << "[ERROR] WindowDims " << m_Width << " x " << m_Height
+              << " is larger than the display, " << screenWidth << " x " << screenHeight
+              << std::endl;
+  }
+  ZU_ASSERT(fitsScreen);
   glutInitWindowPosition(100, 100);
   glutInitWindowSize(m_Width, m_Height);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
   m_WindowID = glutCreateWindow("Image Deformation (GLUT)");
+  GLint viewportLimit[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportLimit);
+  const bool fitsViewport = m_Width <= viewportLimit[0] && m_Height <= viewportLimit[1];
+  if (!fitsViewport) {
+    std::cerr << "[ERROR] WindowDims " << m_Width << " x " << m_Height
+              << " is larger than OpenGL can draw, " << viewportLimit[0] << " x "
+              << viewportLimit[1] << std::endl;
+  }
+  ZU_ASSERT(fitsViewport);
   InitializeGL();
 
   glutDisplayFunc(GLUTRedraw);

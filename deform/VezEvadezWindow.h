@@ -68,6 +68,29 @@ class VezEvadezWindow {
   void Animation(const char* fileName, const char* outputPrefix, const char* tag);
   bool AnimationUpdate();
 
+  // Opens an animation file and reads its first two lines into the rest and
+  // target values; stops the program with a message naming the file (and
+  // the line) for a folder, a file that does not open or read, lines of
+  // different or odd counts, or a value that is not a number or absurd.
+  // The caller owns the stream, positioned at line 3.
+  static std::ifstream* StartAnimationFile(const char* fileName, std::vector<double>& rest,
+                                           std::vector<double>& targets);
+  // The stream failed without reaching its end (a read error): it never
+  // would, so the animation ends.
+  static bool AnimationReadFailed(const std::ifstream& in) { return in.fail() && !in.eof(); }
+
+  // What one animation line after the first two does. A line with fewer
+  // values than line 1 is short; one with more, with a value that is not a
+  // number or absurd, is refused with a warning; otherwise every deformer
+  // whose control points end in the animation's own (those from value
+  // firstValues[i] on) moves them, and the others are passed over with a
+  // warning. The program's playback and command-line tools share it.
+  enum AnimationLine { ANIMATION_LINE_SHORT, ANIMATION_LINE_REFUSED, ANIMATION_LINE_APPLIED };
+  static AnimationLine ApplyAnimationLine(const ZuStringList& tokens, int lineNumber,
+                                          int valuesPerLine,
+                                          const std::vector<VezEvadezator*>& deformators,
+                                          const std::vector<size_t>& firstValues);
+
   bool m_ShowLines;
   bool m_HideControls;
   int m_Width;
@@ -95,6 +118,8 @@ class VezEvadezWindow {
   // Number of animation file lines read so far, for messages.
   int m_AnimLine;
   ZuString m_AnimFileName;
+  // Per deformer, the index of the first target value the animation added.
+  std::vector<size_t> m_AnimFirstValue;
 };
 
 // GLUT callbacks, forwarding to s_MainGLUTWindow.

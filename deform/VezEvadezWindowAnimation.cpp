@@ -1,5 +1,7 @@
 // Animation playback: control-point positions read line by line, every
 // resulting window image written as a numbered JPEG file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -16,37 +18,38 @@ ZuStringList ReadValueLine(std::ifstream& in) {
   return line.split(" ");
 }
 
-// Parses every value; on the first that is not a number reports the file and
-// line on the error stream and stops.
-std::vector<double> ParseValues(ZuStringList& tokens, const ZuString& fileName, int line) {
-  std::vector<double> values(tokens.count());
-  for (int k = 0; k < tokens.count(); k++) {
-    bool ok = false;
-    values[k] = tokens[k].toDouble(&ok);
-    if (!ok) {
-      std::cerr << "[ERROR] Animation file " << fileName.c_str() << ", line " << line
-                << ": value " << k + 1 << " (" << tokens[k].c_str() << ") is not a number"
-                << std::endl;
-    }
-    ZU_ASSERT(ok);
+// Values of one of the first two lines, which start the animation: a value
+// that is not a number or absurd stops the program with the file and line.
+std::vector<double> ParseStartValues(ZuStringList& tokens, const char* fileName, int line) {
+  std::vector<double> values;
+  ZuString problem;
+  const bool ok = VezReadCoordinates(tokens, values, problem);
+  if (!ok) {
+    std::cerr << "[ERROR] Animation file " << fileName << ", line " << line << ": "
+              << problem.c_str() << std::endl;
   }
+  ZU_ASSERT(ok);
   return values;
 }
 
 }  // namespace
 
-void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, const char* tag) {
-  m_AnimPrefix = ZuString(outputPrefix) + tag;
-  m_AnimFileName = ZuString(fileName);
-  m_AnimStream = new std::ifstream(fileName);
-  const bool opened = m_AnimStream->is_open();
+std::ifstream* VezEvadezWindow::StartAnimationFile(const char* fileName, std::vector<double>& rest,
+                                                   std::vector<double>& targets) {
+  struct stat status;
+  const bool folder = stat(fileName, &status) == 0 && S_ISDIR(status.st_mode);
+  if (folder) std::cerr << "[ERROR] Animation file " << fileName << " is a folder" << std::endl;
+  ZU_ASSERT(!folder);
+  std::ifstream* stream = new std::ifstream(fileName);
+  const bool opened = stream->is_open();
   if (!opened) std::cerr << "[ERROR] Cannot open animation file " << fileName << std::endl;
   ZU_ASSERT(opened);
 
-  ZuStringList oldPoints = ReadValueLine(*m_AnimStream);
-  ZuStringList newPoints = ReadValueLine(*m_AnimStream);
-  m_AnimLine = 2;
-  m_AnimValuesPerLine = oldPoints.count();
+  ZuStringList oldPoints = ReadValueLine(*stream);
+  ZuStringList newPoints = ReadValueLine(*stream);
+  const bool read = !AnimationReadFailed(*stream);
+  if (!read) std::cerr << "[ERROR] Cannot read animation file " << fileName << std::endl;
+  ZU_ASSERT(read);
 
   const bool sameCount = oldPoints.count() == newPoints.count();
   if (!sameCount) {
@@ -54,22 +57,42 @@ void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, 
               << " values, but line 1 holds " << oldPoints.count() << std::endl;
   }
   ZU_ASSERT(sameCount);
-  const bool pairs = m_AnimValuesPerLine % 2 == 0;
+  const bool pairs = oldPoints.count() % 2 == 0;
   if (!pairs) {
-    std::cerr << "[ERROR] Animation file " << fileName << ", line 1: " << m_AnimValuesPerLine
+    std::cerr << "[ERROR] Animation file " << fileName << ", line 1: " << oldPoints.count()
               << " values do not make x, y pairs" << std::endl;
   }
   ZU_ASSERT(pairs);
 
   std::cout << "Initializing anim: " << oldPoints.count() << " " << newPoints.count() << std::endl;
-  std::vector<double> restValues = ParseValues(oldPoints, m_AnimFileName, 1);
-  std::vector<double> targetValues = ParseValues(newPoints, m_AnimFileName, 2);
-  for (VezEvadezator* d : m_Deformators) d->InitializeCtrlPntState(restValues, targetValues);
+  rest = ParseStartValues(oldPoints, fileName, 1);
+  targets = ParseStartValues(newPoints, fileName, 2);
+  return stream;
+}
+
+void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, const char* tag) {
+  m_AnimPrefix = ZuString(outputPrefix) + tag;
+  m_AnimFileName = ZuString(fileName);
+  std::vector<double> restValues, targetValues;
+  m_AnimStream = StartAnimationFile(fileName, restValues, targetValues);
+  m_AnimLine = 2;
+  m_AnimValuesPerLine = (int)restValues.size();
+  // The animation's points come after any the deformers already have; its
+  // lines move those alone.
+  m_AnimFirstValue.clear();
+  for (VezEvadezator* d : m_Deformators) {
+    m_AnimFirstValue.push_back(d->m_ControlPointsNewPos.size());
+    d->InitializeCtrlPntState(restValues, targetValues);
+  }
   m_AnimFrame = 0;
 }
 
 bool VezEvadezWindow::AnimationUpdate() {
-  if (m_AnimStream->eof()) {
+  if (m_AnimStream->eof() || m_AnimStream->fail()) {
+    if (!m_AnimStream->eof()) {
+      std::cout << "[WARNING] Cannot read line " << m_AnimLine + 1 << " of animation file "
+                << m_AnimFileName.c_str() << std::endl;
+    }
     std::cout << "Animation Terminated!" << std::endl;
     m_AnimFrame = -1;
     return false;
@@ -81,28 +104,46 @@ bool VezEvadezWindow::AnimationUpdate() {
   PrintScreen(frameName.c_str());
 
   ZuStringList tokens = ReadValueLine(*m_AnimStream);
+  // The next update ends the animation.
+  if (AnimationReadFailed(*m_AnimStream)) return true;
   m_AnimLine++;
   // A short line (an empty one included) is skipped and the same frame is
   // written again.
-  if (tokens.count() < m_AnimValuesPerLine) return true;
-
-  std::vector<double> values = ParseValues(tokens, m_AnimFileName, m_AnimLine);
-  if ((int)values.size() > m_AnimValuesPerLine) {
-    std::cout << "[WARNING] Animation line " << m_AnimLine << " holds " << values.size()
-              << " values, more than the " << m_AnimValuesPerLine << " of line 1; skipped"
-              << std::endl;
-  } else {
-    for (int i = 0; i < (int)m_Deformators.size(); i++) {
-      VezEvadezator* d = m_Deformators[i];
-      if (d->m_ControlPointsNewPos.size() != values.size()) {
-        std::cout << "[WARNING] Animation line " << m_AnimLine << ": deformator " << i << " has "
-                  << d->m_ControlPointsNewPos.size() << " control point values, not "
-                  << values.size() << "; skipped for it" << std::endl;
-        continue;
-      }
-      d->MoveAllControlPoints(values);
-    }
+  if (ApplyAnimationLine(tokens, m_AnimLine, m_AnimValuesPerLine, m_Deformators,
+                         m_AnimFirstValue) == ANIMATION_LINE_SHORT) {
+    return true;
   }
   m_AnimFrame++;
   return true;
+}
+
+VezEvadezWindow::AnimationLine VezEvadezWindow::ApplyAnimationLine(
+    const ZuStringList& tokens, int lineNumber, int valuesPerLine,
+    const std::vector<VezEvadezator*>& deformators, const std::vector<size_t>& firstValues) {
+  if (tokens.count() < valuesPerLine) return ANIMATION_LINE_SHORT;
+  std::vector<double> values;
+  ZuString problem;
+  if (!VezReadCoordinates(tokens, values, problem)) {
+    std::cout << "[WARNING] Animation line " << lineNumber << ": " << problem.c_str()
+              << "; skipped" << std::endl;
+    return ANIMATION_LINE_REFUSED;
+  }
+  if ((int)values.size() > valuesPerLine) {
+    std::cout << "[WARNING] Animation line " << lineNumber << " holds " << values.size()
+              << " values, more than the " << valuesPerLine << " of line 1; skipped"
+              << std::endl;
+    return ANIMATION_LINE_REFUSED;
+  }
+  for (int i = 0; i < (int)deformators.size(); i++) {
+    VezEvadezator* d = deformators[i];
+    const size_t first = i < (int)firstValues.size() ? firstValues[i] : 0;
+    if (d->m_ControlPointsNewPos.size() != first + values.size()) {
+      std::cout << "[WARNING] Animation line " << lineNumber << ": deformator " << i << " has "
+                << d->m_ControlPointsNewPos.size() << " control point values, not "
+                << first + values.size() << "; skipped for it" << std::endl;
+      continue;
+    }
+    d->MoveControlPointsFrom(first, values);
+  }
+  return ANIMATION_LINE_APPLIED;
 }

@@ -1,11 +1,33 @@
 #include "VezEvadezator.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "RNScalar.h"
 #include "ZuAssert.h"
 
 int VezEvadezator::s_GlobalTextureID = 0;
+
+bool VezReadCoordinates(const ZuStringList& tokens, std::vector<double>& values,
+                        ZuString& problem) {
+  values.assign(tokens.count(), 0.0);
+  for (int k = 0; k < tokens.count(); k++) {
+    bool ok = false;
+    values[k] = tokens[k].toDouble(&ok);
+    const char* why = nullptr;
+    if (!ok) {
+      why = ") is not a number";
+    } else if (!(std::fabs(values[k]) <= VEZ_MAX_COORDINATE)) {
+      why = ") is outside [-1e6, 1e6]";
+    }
+    if (why != nullptr) {
+      problem = ZuString("value ") + (k + 1) + " (" + tokens[k] + why;
+      values.clear();
+      return false;
+    }
+  }
+  return true;
+}
 
 VezEvadezator::VezEvadezator(R2Image& image, const ZuString& name)
     : m_Name(name),
@@ -98,7 +120,7 @@ void VezEvadezator::AddControlPoint(double x, double y, double* outX, double* ou
   m_ControlPointsOrigPos.push_back(y);
   m_ControlPointsNewPos.push_back(x);
   m_ControlPointsNewPos.push_back(y);
-  PrepareDeformator();
+  if (!InControlPointBatch()) PrepareDeformator();
 }
 
 void VezEvadezator::SelectControlPoint(double x, double y) {
@@ -130,31 +152,50 @@ void VezEvadezator::MoveSelectedControlPoint(double x, double y) {
   ZU_ASSERT(2 * m_SelectedCtrlPnt + 1 < (int)m_ControlPointsNewPos.size());
   m_ControlPointsNewPos[2 * m_SelectedCtrlPnt] = x;
   m_ControlPointsNewPos[2 * m_SelectedCtrlPnt + 1] = y;
-  Deform();
+  if (!InControlPointBatch()) Deform();
 }
 
 void VezEvadezator::MoveAllControlPoints(std::vector<double>& ctrlpnts) {
   ZU_ASSERT(ctrlpnts.size()==m_ControlPointsNewPos.size());
   m_ControlPointsNewPos = ctrlpnts;
+  if (!InControlPointBatch()) Deform();
+}
+
+void VezEvadezator::MoveControlPointsFrom(size_t firstValue, const std::vector<double>& targets) {
+  ZU_ASSERT(firstValue + targets.size() == m_ControlPointsNewPos.size());
+  std::vector<double> all = m_ControlPointsNewPos;
+  std::copy(targets.begin(), targets.end(), all.begin() + firstValue);
+  MoveAllControlPoints(all);
+}
+
+void VezEvadezator::BeginControlPointBatch() { m_ControlPointBatch++; }
+
+void VezEvadezator::EndControlPointBatch() {
+  ZU_ASSERT(m_ControlPointBatch > 0);
+  if (--m_ControlPointBatch > 0) return;
+  m_NeedsDeform = true;
+  PrepareDeformator();
   Deform();
 }
 
 void VezEvadezator::InitializeCtrlPntState(std::vector<double>& origVals,
                                            std::vector<double>& newVals) {
   ZU_ASSERT(origVals.size() % 2 == 0 && newVals.size() % 2 == 0);
+  // The k-th target belongs to the k-th point added here, not to a point the
+  // deformer had before.
+  const int firstAdded = (int)m_ControlPointsNewPos.size() / 2;
+  BeginControlPointBatch();
   for (size_t k = 0; k + 1 < origVals.size(); k += 2) {
     double placedX, placedY;
     AddControlPoint(origVals[k], origVals[k + 1], &placedX, &placedY);
   }
   ZU_ASSERT(newVals.size() <= origVals.size());
   for (size_t k = 0; k + 1 < newVals.size(); k += 2) {
-    m_SelectedCtrlPnt = (int)(k / 2);
+    m_SelectedCtrlPnt = firstAdded + (int)(k / 2);
     MoveSelectedControlPoint(newVals[k], newVals[k + 1]);
   }
   m_SelectedCtrlPnt = -1;
-  m_NeedsDeform = true;
-  PrepareDeformator();
-  Deform();
+  EndControlPointBatch();
 }
 
 void VezEvadezator::ClearControls(bool save) {
@@ -164,26 +205,54 @@ void VezEvadezator::ClearControls(bool save) {
   if (save) {
     MapMeshVertices();
     ZU_ASSERT(m_DeformationType==DEFORM_REGULAR_MESH);
-    for (ImgVertex& v : m_Vertices) {
-      v.m_fRestX = v.m_fX;
-      v.m_fRestY = v.m_fY;
+    if (MeshIsSane()) {
+      for (ImgVertex& v : m_Vertices) {
+        v.m_fRestX = v.m_fX;
+        v.m_fRestY = v.m_fY;
+      }
+      m_History.push_back(ZuString((int)m_ControlPointsOrigPos.size()));
+      for (double value : m_ControlPointsOrigPos) m_History.push_back(ZuString::number(value));
+      for (double value : m_ControlPointsNewPos) m_History.push_back(ZuString::number(value));
+      if (!m_ReplayingHistory) PrintHistory();
+    } else {
+      // Baked, such a mesh would carry its overflow into every later bake.
+      std::cout << "[WARNING] The deformation moves the mesh beyond [-1e6, 1e6] or to no "
+                   "number; it is not baked"
+                << std::endl;
+      for (ImgVertex& v : m_Vertices) {
+        v.m_fX = v.m_fRestX;
+        v.m_fY = v.m_fRestY;
+      }
     }
-    m_History.push_back(ZuString((int)m_ControlPointsOrigPos.size()));
-    for (double value : m_ControlPointsOrigPos) m_History.push_back(ZuString::number(value));
-    for (double value : m_ControlPointsNewPos) m_History.push_back(ZuString::number(value));
-    std::cout << "Deformation History:\n\tHistory [" << m_History.join(" ").c_str() << "]"
-              << std::endl;
   }
   m_ControlPointsOrigPos.clear();
   m_ControlPointsNewPos.clear();
   PrepareDeformator();
 }
 
+bool VezEvadezator::MeshIsSane() const {
+  for (const ImgVertex& v : m_Vertices) {
+    if (!(std::fabs(v.m_fX) <= VEZ_MAX_COORDINATE && std::fabs(v.m_fY) <= VEZ_MAX_COORDINATE))
+      return false;
+  }
+  return true;
+}
+
+void VezEvadezator::PrintHistory() const {
+  std::cout << "Deformation History:\n\tHistory [" << m_History.join(" ").c_str() << "]"
+            << std::endl;
+}
+
 void VezEvadezator::DeformUsingHistory() {
   ZuStringList historyCopy = m_History;
   m_History.clear();
+  // Printing the whole history after every record would grow with the
+  // square of its length.
+  m_ReplayingHistory = true;
+  int record = 0;
   int i = 0;
   while (i < historyCopy.count()) {
+    record++;
     bool ok = false;
     const int numPnts = historyCopy[i].toInt(&ok);
     ZU_ASSERT(ok);
@@ -191,19 +260,29 @@ void VezEvadezator::DeformUsingHistory() {
     // point or overflow the bound below.
     ZU_ASSERT(numPnts >= 0 && numPnts % 2 == 0 && numPnts <= historyCopy.count());
     ZU_ASSERT(i + 2*numPnts < historyCopy.count());
-    m_ControlPointsOrigPos.assign(numPnts, 0.0);
-    m_ControlPointsNewPos.assign(numPnts, 0.0);
-    for (int k = 0; k < numPnts; k++) {
-      m_ControlPointsOrigPos[k] = historyCopy[i + 1 + k].toDouble(&ok);
+    ZuStringList recordTokens;
+    for (int k = 0; k < 2 * numPnts; k++) {
+      historyCopy[i + 1 + k].toDouble(&ok);
       ZU_ASSERT(ok);
-      m_ControlPointsNewPos[k] = historyCopy[i + 1 + numPnts + k].toDouble(&ok);
-      ZU_ASSERT(ok);
+      recordTokens.push_back(historyCopy[i + 1 + k]);
     }
+    i += 2 * numPnts + 1;
+    // A malformed record stops; an absurd position skips the record.
+    std::vector<double> values;
+    ZuString problem;
+    if (!VezReadCoordinates(recordTokens, values, problem)) {
+      std::cout << "[WARNING] History record " << record << ": " << problem.c_str()
+                << "; record skipped" << std::endl;
+      continue;
+    }
+    m_ControlPointsOrigPos.assign(values.begin(), values.begin() + numPnts);
+    m_ControlPointsNewPos.assign(values.begin() + numPnts, values.end());
     m_NeedsDeform = true;
     PrepareDeformator();
     ClearControls(true);
-    i += 2 * numPnts + 1;
   }
+  m_ReplayingHistory = false;
+  if (m_History.count() > 0) PrintHistory();
 }
 
 void VezEvadezator::PrintCtrlPntState() {

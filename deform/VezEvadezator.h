@@ -9,6 +9,18 @@
 
 class VezEvadezWindow;
 
+// Largest magnitude of a position, in deformer squares, that input may give:
+// control points, animation lines, history records and the mesh rectangle.
+// A million squares away is far past anything drawn, and keeps squares and
+// products of positions far from overflow.
+const double VEZ_MAX_COORDINATE = 1e6;
+
+// Reads position values: each must be a number within VEZ_MAX_COORDINATE.
+// On the first that is not, returns false with values empty and problem
+// saying which value and why ("value 3 (abc) is not a number").
+bool VezReadCoordinates(const ZuStringList& tokens, std::vector<double>& values,
+                        ZuString& problem);
+
 // How a deformer draws the image: one textured quad over its unit square, or
 // through a regular triangle mesh whose vertices it moves.
 enum DeformationType {
@@ -89,6 +101,22 @@ class VezEvadezator {
   virtual void DrawAsTexture();
   virtual void LoadIntoTexture();
 
+  // Setting up many control points at once (the initial points, an
+  // animation's first lines) prepares and deforms once, after the last of
+  // them: between BeginControlPointBatch() and EndControlPointBatch() the
+  // base operations skip the PrepareDeformator() and Deform() that each
+  // single addition or move would run, and EndControlPointBatch() runs both
+  // once. A subclass that prepares or deforms inside AddControlPoint or a
+  // move does so only when InControlPointBatch() is false. Batches nest.
+  void BeginControlPointBatch();
+  void EndControlPointBatch();
+  bool InControlPointBatch() const { return m_ControlPointBatch > 0; }
+
+  // Moves the control points from value index firstValue on to targets and
+  // deforms; the points before keep their targets. Requires firstValue plus
+  // the number of targets to be the number of target values.
+  void MoveControlPointsFrom(size_t firstValue, const std::vector<double>& targets);
+
   void SwitchPixelBasedDeformation();
   // Lays a resX x resY regular mesh over [xmin,xmax] x [ymin,ymax] of the
   // unit square; the whole image is stretched over it.
@@ -117,6 +145,16 @@ class VezEvadezator {
   double m_TransparencyThreshold;
 
   static int s_GlobalTextureID;
+
+ private:
+  // Writes the "Deformation History:" record of the whole history.
+  void PrintHistory() const;
+  // The rest mesh a bake would make is finite and within VEZ_MAX_COORDINATE.
+  bool MeshIsSane() const;
+
+  int m_ControlPointBatch = 0;
+  // A replay bakes quietly and prints the history once at its end.
+  bool m_ReplayingHistory = false;
 };
 
 #endif

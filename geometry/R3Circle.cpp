@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "R3Box.h"
+#include "R3Contains.h"
+#include "R3Isect.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
 #include "R3Transformation.h"
 #include "RNBasics.h"
@@ -35,8 +38,7 @@ static const int circle_tables_filled = R3InitCircle();
 R3Circle::R3Circle(const R3Point& center, double radius, const R3Vector& normal)
     : center(center), radius(radius), plane(center, normal) {}
 
-R3Circle::R3Circle(const R3Point& p1, const R3Point& p2, const R3Point& p3)
-    : plane(p1, p2, p3) {
+R3Circle::R3Circle(const R3Point& p1, const R3Point& p2, const R3Point& p3) : plane(p1, p2, p3) {
   RNAbort("Not Implemented");
 }
 
@@ -66,7 +68,8 @@ R3Box R3Circle::TightBBox() const {
   normal /= normalLength;
   // Along axis i the disc reaches r times the sine of the axis' angle to the normal.
   R3Vector reach;
-  for (int i = 0; i < 3; i++) reach[i] = radius * std::sqrt(std::max(0.0, 1.0 - normal[i] * normal[i]));
+  for (int i = 0; i < 3; i++)
+    reach[i] = radius * std::sqrt(std::max(0.0, 1.0 - normal[i] * normal[i]));
   return R3Box(center - reach, center + reach);
 }
 
@@ -139,9 +142,16 @@ int R3InitCircle() {
 void R3StopCircle() {}
 
 // Relations answered by the free relation functions.
-bool R3Circle::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Circle::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+bool R3Circle::Inside(const R3Halfspace& halfspace) const {
+  return R3Contains(halfspace, *this);
 }
-bool R3Circle::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Circle::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
+bool R3Circle::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                          double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
+}
+bool R3Circle::Intersects(const R3Span& span) const {
+  return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
+}
+bool R3Circle::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}

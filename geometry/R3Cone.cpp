@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "R3Box.h"
+#include "R3Contains.h"
+#include "R3Distance.h"
+#include "R3Halfspace.h"
+#include "R3Isect.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
 
@@ -34,13 +38,22 @@ int R3InitCone() { return 1; }
 void R3StopCone() {}
 
 // Relations answered by the free relation functions.
-double R3Cone::Distance(const R3Point&) const { RNAbort("Not implemented"); }
-double R3Cone::Distance(const R3Sphere&) const { RNAbort("Not implemented"); }
-bool R3Cone::Contains(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Cone::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Cone::Intersects(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Cone::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+double R3Cone::Distance(const R3Point& point) const { return R3Distance(point, *this); }
+double R3Cone::Distance(const R3Sphere& sphere) const {
+  return R3Distance(sphere, static_cast<const R3Shape&>(*this));
 }
-bool R3Cone::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Cone::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
+bool R3Cone::Contains(const R3Point& point) const { return R3Contains(*this, point); }
+bool R3Cone::Inside(const R3Halfspace& halfspace) const {
+  return R3Contains(halfspace, *this);
+}
+bool R3Cone::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
+bool R3Cone::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                        double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
+}
+bool R3Cone::Intersects(const R3Span& span) const {
+  return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
+}
+bool R3Cone::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}

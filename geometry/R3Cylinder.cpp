@@ -1,6 +1,8 @@
 #include "R3Cylinder.h"
 
 #include "R3Box.h"
+#include "R3Contains.h"
+#include "R3Isect.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
 
@@ -30,11 +32,20 @@ int R3InitCylinder() { return 1; }
 void R3StopCylinder() {}
 
 // Relations answered by the free relation functions.
-bool R3Cylinder::Contains(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Cylinder::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Cylinder::Intersects(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Cylinder::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+bool R3Cylinder::Contains(const R3Point& point) const { return R3Contains(*this, point); }
+bool R3Cylinder::Inside(const R3Halfspace& halfspace) const {
+  return R3Contains(halfspace, *this);
 }
-bool R3Cylinder::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Cylinder::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
+bool R3Cylinder::Intersects(const R3Point& point) const {
+  return R3Intersects(point, *this);
+}
+bool R3Cylinder::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                            double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
+}
+bool R3Cylinder::Intersects(const R3Span& span) const {
+  return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
+}
+bool R3Cylinder::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}

@@ -6,6 +6,7 @@
 #include "R3Sphere.h"
 #include "R3Transformation.h"
 #include "RNBasics.h"
+#include "RNSvd.h"
 
 namespace {
 
@@ -79,9 +80,44 @@ R3Sphere R3Ellipse::BSphere() const {
 void R3Ellipse::UpdateBBox() { bbox = BSphere().BBox(); }
 
 void R3Ellipse::Transform(const R3Transformation& transformation) {
-  cs.Transform(transformation);
-  radii *= transformation.ScaleFactor();
+  if (transformation.IsIsotropic() || !StretchTransform(transformation)) {
+    cs.Transform(transformation);
+    radii *= transformation.ScaleFactor();
+  }
   UpdateBBox();
+}
+
+// A map that stretches unevenly turns the two radii into conjugate half
+// diameters of the new ellipse; their decomposition gives its axes and radii.
+bool R3Ellipse::StretchTransform(const R3Transformation& transformation) {
+  R3Vector halfAxes[2];
+  for (int i = 0; i < 2; i++) {
+    halfAxes[i] = cs.Axes()[i];
+    halfAxes[i].Normalize();
+    halfAxes[i] *= radii[i];
+    transformation.Apply(halfAxes[i]);
+  }
+  const double columns[6] = {halfAxes[0].x, halfAxes[1].x, halfAxes[0].y,
+                             halfAxes[1].y, halfAxes[0].z, halfAxes[1].z};
+  double u[6], w[2], vt[4];
+  RNSvdDecompose(3, 2, columns, u, w, vt);
+  // A point stays a point: its axes are what the frame's transform gives.
+  if (!(w[0] > 0.0)) return false;
+  const R3Vector x(u[0], u[2], u[4]);
+  R3Vector normal = cs.Axes()[2];
+  transformation.ApplyInverseTranspose(normal);
+  normal.Normalize();
+  // A map that flattens the plane leaves no normal to carry.
+  if (!normal.IsFinite() || !RNIsEqual(normal.Length(), 1.0, 1e-9) ||
+      !RNIsZero(normal.Dot(x), 1e-9)) {
+    normal = x % R3Vector(u[1], u[3], u[5]);
+    normal.Normalize();
+  }
+  R3Point center = cs.Origin();
+  transformation.Apply(center);
+  cs = R3CoordSystem(center, R3Triad(x, normal % x, normal));
+  radii = R2Vector(w[0], w[1]);
+  return true;
 }
 
 int R3Ellipse::CLASS_ID() { return CLASS_TYPE().Id(); }
@@ -100,8 +136,8 @@ double R3Ellipse::Distance(const R3Point& point) const {
     const double length = axis.Length();
     local[i] = (length > 0.0) ? axis.Dot(offset) / length : 0.0;
   }
-  const double across = PlanarDistance(local[0], local[1], std::max(0.0, radii.x),
-                                       std::max(0.0, radii.y));
+  const double across =
+      PlanarDistance(local[0], local[1], std::max(0.0, radii.x), std::max(0.0, radii.y));
   return std::hypot(local[2], across);
 }
 

@@ -31,7 +31,8 @@ R3Box R3Ellipsoid::BBox() const {
 }
 
 R3Sphere R3Ellipsoid::BSphere() const {
-  return R3Sphere(cs.Origin(), std::max({std::fabs(radii.x), std::fabs(radii.y), std::fabs(radii.z)}));
+  return R3Sphere(cs.Origin(),
+                  std::max({std::fabs(radii.x), std::fabs(radii.y), std::fabs(radii.z)}));
 }
 
 int R3InitEllipsoid() { return 1; }

@@ -37,6 +37,46 @@ class R3Sphere : public R3Solid {
   const char* ClassName() const override;
   const RNClassType& ClassType() const override;
 
+  // Answered by the free relation functions of the pair.
+  double Distance(const R3Point& point) const override;
+  double Distance(const R3Line& line) const override;
+  double Distance(const R3Ray& ray) const override;
+  double Distance(const R3Span& span) const override;
+  double Distance(const R3Plane& plane) const override;
+  double Distance(const R3Halfspace& halfspace) const override;
+  double Distance(const R3Box& box) const override;
+  double Distance(const R3Sphere& sphere) const override;
+  double Distance(const R3Shape& shape) const override;
+  double SignedDistance(const R3Plane& plane) const override;
+  bool Contains(const R3Point& point) const override;
+  bool Contains(const R3Line& line) const override;
+  bool Contains(const R3Ray& ray) const override;
+  bool Contains(const R3Span& span) const override;
+  bool Contains(const R3Plane& plane) const override;
+  bool Contains(const R3Halfspace& halfspace) const override;
+  bool Contains(const R3Box& box) const override;
+  bool Contains(const R3Sphere& sphere) const override;
+  bool Contains(const R3Shape& shape) const override;
+  bool Inside(const R3Point& point) const override;
+  bool Inside(const R3Line& line) const override;
+  bool Inside(const R3Ray& ray) const override;
+  bool Inside(const R3Span& span) const override;
+  bool Inside(const R3Plane& plane) const override;
+  bool Inside(const R3Halfspace& halfspace) const override;
+  bool Inside(const R3Box& box) const override;
+  bool Inside(const R3Sphere& sphere) const override;
+  bool Inside(const R3Shape& shape) const override;
+  bool Intersects(const R3Point& point) const override;
+  bool Intersects(const R3Line& line) const override;
+  bool Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                  double* hitT) const override;
+  bool Intersects(const R3Span& span) const override;
+  bool Intersects(const R3Plane& plane) const override;
+  bool Intersects(const R3Halfspace& halfspace) const override;
+  bool Intersects(const R3Box& box) const override;
+  bool Intersects(const R3Sphere& sphere) const override;
+  bool Intersects(const R3Shape& shape) const override;
+
   virtual void Empty();
   virtual void Translate(const R3Vector& vector);
   virtual void Reposition(const R3Point& center);

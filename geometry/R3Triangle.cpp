@@ -1,6 +1,13 @@
 #include "R3Triangle.h"
 
+#include "R3Contains.h"
+#include "R3Distance.h"
 #include "R3Draw.h"
+#include "R3Halfspace.h"
+#include "R3Isect.h"
+#include "R3Line.h"
+#include "R3Ray.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
 
@@ -11,19 +18,21 @@ R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R3Vector& norm
     : position(position), normal(normal), texcoords(R2null_point), flags(R3_DRAW_VERTEX_NORMALS) {}
 
 R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R2Point& texcoords)
-    : position(position), normal(R3null_vector), texcoords(texcoords),
+    : position(position),
+      normal(R3null_vector),
+      texcoords(texcoords),
       flags(R3_DRAW_TEXTURE_COORDS) {}
 
 R3TriangleVertex::R3TriangleVertex(const R3Point& position, const R3Vector& normal,
                                    const R2Point& texcoords)
-    : position(position), normal(normal), texcoords(texcoords),
+    : position(position),
+      normal(normal),
+      texcoords(texcoords),
       flags(R3_DRAW_VERTEX_NORMALS | R3_DRAW_TEXTURE_COORDS) {}
 
 bool R3TriangleVertex::HasNormal() const { return flags.Intersects(R3_DRAW_VERTEX_NORMALS); }
 
-bool R3TriangleVertex::HasTextureCoords() const {
-  return flags.Intersects(R3_DRAW_TEXTURE_COORDS);
-}
+bool R3TriangleVertex::HasTextureCoords() const { return flags.Intersects(R3_DRAW_TEXTURE_COORDS); }
 
 void R3TriangleVertex::SetNormal(const R3Vector& normal) {
   this->normal = normal;
@@ -76,23 +85,35 @@ int R3InitTriangle() { return 1; }
 void R3StopTriangle() {}
 
 // Relations answered by the free relation functions.
-double R3Triangle::SignedDistance(const R3Plane&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Line&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Ray&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Plane&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Box&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Sphere&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Contains(const R3Shape&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Inside(const R3Plane&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Inside(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Intersects(const R3Point&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Intersects(const R3Line&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+double R3Triangle::SignedDistance(const R3Plane& plane) const {
+  return R3SignedDistance(plane, *this);
 }
-bool R3Triangle::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Intersects(const R3Halfspace&) const { RNAbort("Not implemented"); }
-bool R3Triangle::Intersects(const R3Box&) const { RNAbort("Not implemented"); }
+bool R3Triangle::Contains(const R3Point& point) const { return R3Contains(*this, point); }
+bool R3Triangle::Contains(const R3Line& line) const { return R3Contains(*this, line); }
+bool R3Triangle::Contains(const R3Ray& ray) const { return R3Contains(*this, ray); }
+bool R3Triangle::Contains(const R3Span& span) const { return R3Contains(*this, span); }
+bool R3Triangle::Contains(const R3Plane& plane) const { return R3Contains(*this, plane); }
+bool R3Triangle::Contains(const R3Halfspace& halfspace) const { return R3Contains(*this, halfspace); }
+bool R3Triangle::Contains(const R3Box& box) const { return R3Contains(*this, box); }
+bool R3Triangle::Contains(const R3Sphere& sphere) const { return R3Contains(*this, sphere); }
+bool R3Triangle::Contains(const R3Shape& shape) const { return R3Contains(*this, shape); }
+bool R3Triangle::Inside(const R3Box& box) const { return R3Contains(box, *this); }
+bool R3Triangle::Inside(const R3Plane& plane) const { return R3Contains(plane, *this); }
+bool R3Triangle::Inside(const R3Halfspace& halfspace) const {
+  return R3Contains(halfspace, *this);
+}
+bool R3Triangle::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
+bool R3Triangle::Intersects(const R3Line& line) const {
+  return R3Intersects(line, *this, nullptr);
+}
+bool R3Triangle::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                            double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
+}
+bool R3Triangle::Intersects(const R3Span& span) const {
+  return R3Intersects(span, *this, nullptr, nullptr);
+}
+bool R3Triangle::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(*this, halfspace);
+}
+bool R3Triangle::Intersects(const R3Box& box) const { return R3Intersects(*this, box); }

@@ -81,6 +81,7 @@ class R3Triangle : public R3Surface {
   bool Contains(const R3Sphere& sphere) const override;
   bool Contains(const R3Shape& shape) const override;
   bool Inside(const R3Plane& plane) const override;
+  bool Inside(const R3Box& box) const override;
   bool Inside(const R3Halfspace& halfspace) const override;
   bool Intersects(const R3Point& point) const override;
   bool Intersects(const R3Line& line) const override;

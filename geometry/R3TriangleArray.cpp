@@ -1,5 +1,7 @@
 #include "R3TriangleArray.h"
 
+#include "R3Isect.h"
+#include "R3Span.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
 
@@ -32,7 +34,10 @@ int R3InitTriangleArray() { return 1; }
 void R3StopTriangleArray() {}
 
 // Relations answered by the free relation functions.
-bool R3TriangleArray::Intersects(const R3Ray&, R3Point*, R3Vector*, double*) const {
-  RNAbort("Not implemented");
+bool R3TriangleArray::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
+                                 double* hitT) const {
+  return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
 }
-bool R3TriangleArray::Intersects(const R3Span&) const { RNAbort("Not implemented"); }
+bool R3TriangleArray::Intersects(const R3Span& span) const {
+  return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
+}

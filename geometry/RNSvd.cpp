@@ -186,8 +186,7 @@ void GolubKahanStep(const Matrix& b, const Matrix& u, const Matrix& vt, int l, i
 int BidiagonalSvd(const Matrix& b, const Matrix& u, const Matrix& vt) {
   const int p = b.rows;
   double anorm = std::fabs(b(0, 0));
-  for (int i = 1; i < p; i++)
-    anorm = std::max(anorm, std::fabs(b(i, i)) + std::fabs(b(i - 1, i)));
+  for (int i = 1; i < p; i++) anorm = std::max(anorm, std::fabs(b(i, i)) + std::fabs(b(i - 1, i)));
   auto negligible = [anorm](double x) { return anorm + x == anorm; };
 
   int unconverged = 0;
@@ -239,6 +238,15 @@ int RNSvdDecompose(int m, int n, const double* a, double* u, double* w, double* 
   if (p <= 0) return 1;
 
   std::vector<double> work(a, a + static_cast<size_t>(m) * n);
+  // The sweeps square entries: bring the largest near 1 by a power of two, so
+  // that nothing overflows or underflows and the scaling itself is exact.
+  double largest = 0.0;
+  for (double x : work) largest = std::max(largest, std::fabs(x));
+  int exponent = 0;
+  if (largest > 0.0 && std::isfinite(largest)) {
+    std::frexp(largest, &exponent);
+    for (double& x : work) x = std::ldexp(x, -exponent);
+  }
   std::vector<double> fullU(static_cast<size_t>(m) * m, 0.0);
   std::vector<double> fullVt(static_cast<size_t>(n) * n, 0.0);
   for (int i = 0; i < m; i++) fullU[static_cast<size_t>(i) * m + i] = 1.0;
@@ -268,7 +276,7 @@ int RNSvdDecompose(int m, int n, const double* a, double* u, double* w, double* 
   const Matrix right{vt, p, n, n};
   const int unconverged = BidiagonalSvd(d, left, right);
 
-  for (int i = 0; i < p; i++) w[i] = d(i, i);
+  for (int i = 0; i < p; i++) w[i] = std::ldexp(d(i, i), exponent);
   // Descending, stable: equal values keep their order.
   for (int i = 1; i < p; i++) {
     for (int j = i; j > 0 && w[j] > w[j - 1]; j--) {
@@ -279,8 +287,8 @@ int RNSvdDecompose(int m, int n, const double* a, double* u, double* w, double* 
   }
 
   if (unconverged > 0) {
-    RNWarning("SVD of a %dx%d matrix: %d singular value(s) did not converge in %d iterations", m,
-              n, unconverged, kMaxIterations);
+    RNWarning("SVD of a %dx%d matrix: %d singular value(s) did not converge in %d iterations", m, n,
+              unconverged, kMaxIterations);
     return 0;
   }
   return 1;

@@ -1,11 +1,14 @@
 #include "DeformMLS.h"
 
+#include "LinAlgProducts.h"
 #include "ZuAssert.h"
 
-#include <cblas.h>
-
+#include <algorithm>
+#include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <iostream>
+#include <type_traits>
 
 namespace {
 
@@ -22,15 +25,63 @@ LinAlgComplex Mean(const LinAlgComplex* points, int count) {
   return sum / static_cast<double>(count);
 }
 
+// Single-point updates between two full products: each adds a rounding error
+// of the sums' size, far below the 1e-9 the map is good for, but they must
+// not pile up over a long drag.
+const int kPointMovesBetweenProducts = 256;
+
+// The per-vertex pass: with `w` set, first adds w_i delta to q*_i - g and
+// w_i factor to u_i (point j moved by delta); then, with `out` set, writes
+// the map of vertex i to out[i * kStride] (x) and out[i * kStride + 1] (y).
+// Written for the vectoriser: restricted pointers, no branches; the AVX2 clone
+// halves the cost of the rigid fit's square roots and divisions where the
+// processor has it.
+template <bool kRigid, bool kMove, int kStride>
+__attribute__((target_clones("avx2", "default"))) void MapVertices(int V, const double* __restrict w, LinAlgComplex delta, LinAlgComplex factor,
+                 double* __restrict qx, double* __restrict qy, double* __restrict ux,
+                 double* __restrict uy, const double* __restrict centroidX,
+                 const double* __restrict centroidY, const double* __restrict armX,
+                 const double* __restrict armY, LinAlgComplex g, double* __restrict out) {
+  for (int i = 0; i < V; ++i) {
+    const double weight = kMove ? w[i] : 0.0;
+    const double sx = qx[i] + weight * delta.re, sy = qy[i] + weight * delta.im;
+    const double tx = ux[i] + weight * factor.re, ty = uy[i] + weight * factor.im;
+    qx[i] = sx;
+    qy[i] = sy;
+    ux[i] = tx;
+    uy[i] = ty;
+    const double dx = tx - (centroidX[i] * sx + centroidY[i] * sy);
+    const double dy = ty - (centroidX[i] * sy - centroidY[i] * sx);
+    const double ax = armX[i], ay = armY[i];
+    double rx = ax * dx - ay * dy, ry = ax * dy + ay * dx;
+    if (kRigid) {
+      // Only the direction of d counts. Where the targets give none the
+      // vertex keeps its orientation.
+      const double length = std::sqrt(dx * dx + dy * dy);
+      const bool turns = length > 0 && length <= DBL_MAX;
+      const double scale = 1.0 / (turns ? length : 1.0);
+      const double turnedX = rx * scale, turnedY = ry * scale;
+      rx = turns ? turnedX : ax;
+      ry = turns ? turnedY : ay;
+    }
+    out[static_cast<size_t>(i) * kStride] = rx + sx + g.re;
+    out[static_cast<size_t>(i) * kStride + 1] = ry + sy + g.im;
+  }
+}
+
 }  // namespace
 
 DeformMLS::DeformMLS(R2Image& image, const ZuString& name, MLSErrorType type)
-    : VezEvadezator(image, name), m_ErrorType(type), m_FactorsValid(false) {}
+    : VezEvadezator(image, name),
+      m_ErrorType(type),
+      m_FactorsValid(false),
+      m_SumsValid(false),
+      m_PointMoves(0) {}
 
 DeformMLS::~DeformMLS() = default;
 
-void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V,
-                                   MLSErrorType type) {
+void DeformMLS::FitTables::Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V,
+                                 MLSErrorType type) {
   if (type != MLS_FIT_SIMILARITY && type != MLS_RIGID) ZU_ASSERT(false);
   fit = type;
   vertexCount = V;
@@ -38,93 +89,170 @@ void DeformMLS::RestFactors::Build(const LinAlgComplex* rest, int N, const LinAl
   vertices.assign(P, P + V);
   restMean = N > 0 ? Mean(rest, N) : LinAlgComplex(0.0, 0.0);
   restCoincide = N < 2 || AllEqual(rest, N);
-  const size_t size = restCoincide ? 0 : static_cast<size_t>(V) * N;
-  similarity.resize(type == MLS_FIT_SIMILARITY ? size : 0);
-  rigid.resize(type == MLS_RIGID ? 2 * size : 0);
-  arm.resize(type == MLS_RIGID && !restCoincide ? V : 0);
-  fits.resize(2 * arm.size());
-  weights.resize(N);
+  const size_t tableSize = restCoincide ? 0 : static_cast<size_t>(V) * N;
+  const size_t vertexSize = restCoincide ? 0 : static_cast<size_t>(V);
+  weights.resize(tableSize);
+  restFactors.resize(restCoincide ? 0 : N);
+  centroidX.resize(vertexSize);
+  centroidY.resize(vertexSize);
+  armX.resize(vertexSize);
+  armY.resize(vertexSize);
+  sums.resize(4 * vertexSize);
+  targetColumns.resize(restCoincide ? 0 : 4 * static_cast<size_t>(N));
   if (restCoincide) return;
 
+  const LinAlgComplex g = restMean;
+  for (int j = 0; j < N; ++j) {
+    const LinAlgComplex centred = rest[j] - g;
+    restFactors[j] = LinAlgComplex(centred.re, -centred.im);
+  }
+  withoutFit.clear();
+  std::vector<double> w(N);
   for (int i = 0; i < V; ++i) {
-    // Weights w_j = 1 / (|P_i - p_j| + 1e-6)^2, normalised; s is their sum
-    // after normalising (1 up to rounding), as the centroids divide by it.
+    // Weights 1 / (|P_i - p_j| + 1e-6)^2, normalised; s is their sum after
+    // normalising (1 up to rounding), as the centroids divide by it. They are
+    // taken relative to the nearest point's, which is 1: far from every point
+    // the plain weights would all underflow to 0 (and hypot: squared
+    // distances overflow beyond 1e154).
+    double nearest = INFINITY;
+    for (int j = 0; j < N; ++j) {
+      w[j] = std::hypot(P[i].re - rest[j].re, P[i].im - rest[j].im) + 1e-6;
+      nearest = std::min(nearest, w[j]);
+    }
     double weightSum = 0.0;
     for (int j = 0; j < N; ++j) {
-      const double dx = P[i].re - rest[j].re, dy = P[i].im - rest[j].im;
-      const double W = 1.0 / (std::sqrt(dx * dx + dy * dy) + 1e-6);
-      weights[j] = W * W;
-      weightSum += weights[j];
+      const double W = nearest / w[j];
+      w[j] = W * W;
+      weightSum += w[j];
     }
     double s = 0.0;
     for (int j = 0; j < N; ++j) {
-      weights[j] /= weightSum;
-      s += weights[j];
+      w[j] /= weightSum;
+      s += w[j];
     }
     LinAlgComplex restCentroid(0.0, 0.0);
-    for (int j = 0; j < N; ++j) restCentroid += rest[j] * weights[j];
-    restCentroid = restCentroid / s;
-
-    // The weighted least-squares factor taking the centred rest points onto
-    // the centred targets is x = sum_j w_j conj(p^_j) (q_j - q*) / mu with
-    // mu = sum_j w_j |p^_j|^2; it is linear in the targets, and so is q*.
+    for (int j = 0; j < N; ++j) {
+      w[j] /= s;
+      restCentroid += (rest[j] - g) * w[j];
+    }
     double mu = 0.0;
     for (int j = 0; j < N; ++j) {
-      const LinAlgComplex centred = rest[j] - restCentroid;
-      mu += weights[j] * (centred.re * centred.re + centred.im * centred.im);
+      const LinAlgComplex centred = rest[j] - g - restCentroid;
+      mu += w[j] * (centred.re * centred.re + centred.im * centred.im);
+      weights[static_cast<size_t>(j) * V + i] = w[j];
     }
-    LinAlgComplex* row = type == MLS_RIGID ? rigid.data() + 2 * static_cast<size_t>(i) * N
-                                           : similarity.data() + static_cast<size_t>(i) * N;
-    LinAlgComplex shift(0.0, 0.0);  // sum_j of the x factors: 0 up to rounding
-    for (int j = 0; j < N; ++j) {
-      const LinAlgComplex centred = rest[j] - restCentroid;
-      row[j] = LinAlgComplex(centred.re, -centred.im) * (weights[j] / mu);
-      shift += row[j];
+    LinAlgComplex arm = P[i] - g - restCentroid;
+    // The similarity scales by 1 / mu; the rigid fit keeps only directions.
+    if (type == MLS_FIT_SIMILARITY) arm = arm * (1.0 / mu);
+    if (!(mu > 0) || !std::isfinite(arm.re) || !std::isfinite(arm.im)) {
+      // No rotation or scale can be told from these rest points here.
+      withoutFit.push_back(i);
+      arm = restCentroid = LinAlgComplex(0.0, 0.0);
     }
-    const LinAlgComplex vertexArm = P[i] - restCentroid;
-    for (int j = 0; j < N; ++j) {
-      const double centroidFactor = weights[j] / s;
-      row[j] = row[j] - shift * centroidFactor;  // x = sum_j row_j q_j
-      if (type == MLS_RIGID) {
-        row[N + j] = LinAlgComplex(centroidFactor, 0.0);
-      } else {
-        row[j] = vertexArm * row[j] + LinAlgComplex(centroidFactor, 0.0);
-      }
-    }
-    if (type == MLS_RIGID) arm[i] = vertexArm;
+    centroidX[i] = restCentroid.re;
+    centroidY[i] = restCentroid.im;
+    armX[i] = arm.re;
+    armY[i] = arm.im;
   }
 }
 
-void DeformMLS::RestFactors::Apply(const LinAlgComplex* targets, LinAlgComplex* mapped) {
+void DeformMLS::FitTables::SetTargets(const LinAlgComplex* targets) {
   const int N = pointCount, V = vertexCount;
+  ZU_ASSERT(!restCoincide);
+  double* columns = targetColumns.data();
+  for (int j = 0; j < N; ++j) {
+    const LinAlgComplex centred = targets[j] - restMean;
+    const LinAlgComplex factor = restFactors[j] * centred;
+    columns[j] = centred.re;
+    columns[N + j] = centred.im;
+    columns[2 * N + j] = factor.re;
+    columns[3 * N + j] = factor.im;
+  }
+  // (V x N weights) times (N x 4 target columns): every vertex's two sums.
+  LinAlgMultiplyMatrix(V, 4, N, weights.data(), V, columns, N, sums.data(), V);
+}
+
+void DeformMLS::FitTables::MovePoint(int j, LinAlgComplex delta, const LinAlgComplex* targets,
+                                     double* out, int stride) {
+  const int V = vertexCount;
+  ZU_ASSERT(!restCoincide && j>=0 && j<pointCount);
+  const LinAlgComplex factor = restFactors[j] * delta;
+  const double* w = weights.data() + static_cast<size_t>(j) * V;
+  double* qx = sums.data();
+  double* qy = qx + V;
+  double* ux = qy + V;
+  double* uy = ux + V;
+  if (!out) {
+    for (int i = 0; i < V; ++i) {
+      qx[i] += w[i] * delta.re;
+      qy[i] += w[i] * delta.im;
+      ux[i] += w[i] * factor.re;
+      uy[i] += w[i] * factor.im;
+    }
+    return;
+  }
+  Map(w, delta, factor, targets, out, stride);
+}
+
+void DeformMLS::FitTables::Map(const double* w, LinAlgComplex delta, LinAlgComplex factor,
+                               const LinAlgComplex* targets, double* out, int stride) {
+  const int V = vertexCount;
+  double* qx = sums.data();
+  double* qy = qx + V;
+  double* ux = qy + V;
+  double* uy = ux + V;
+  const double* cx = centroidX.data();
+  const double* cy = centroidY.data();
+  const double* ax = armX.data();
+  const double* ay = armY.data();
+  const bool rigid = fit == MLS_RIGID;
+  // The two layouts written: the mesh's vertices and an array of complexes.
+  ZU_ASSERT(stride==kVertexStride || stride==2);
+  auto pass = [&](auto kernel) {
+    kernel(V, w, delta, factor, qx, qy, ux, uy, cx, cy, ax, ay, restMean, out);
+  };
+  if (stride == kVertexStride) {
+    if (w) {
+      pass(rigid ? MapVertices<true, true, kVertexStride> : MapVertices<false, true, kVertexStride>);
+    } else {
+      pass(rigid ? MapVertices<true, false, kVertexStride> : MapVertices<false, false, kVertexStride>);
+    }
+  } else {
+    pass(rigid ? MapVertices<true, false, 2> : MapVertices<false, false, 2>);
+  }
+  for (int i : withoutFit) Translate(i, targets, out, stride);
+}
+
+void DeformMLS::FitTables::Translate(int i, const LinAlgComplex* targets, double* out,
+                                     int stride) const {
+  const LinAlgComplex shift = Mean(targets, pointCount) - restMean;
+  out[static_cast<size_t>(i) * stride] = vertices[i].re + shift.re;
+  out[static_cast<size_t>(i) * stride + 1] = vertices[i].im + shift.im;
+}
+
+void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int stride) {
+  const int N = pointCount, V = vertexCount;
+  allFinite = true;
   if (N == 0) {
-    std::copy(vertices.begin(), vertices.end(), mapped);
+    for (int i = 0; i < V; ++i) {
+      out[static_cast<size_t>(i) * stride] = vertices[i].re;
+      out[static_cast<size_t>(i) * stride + 1] = vertices[i].im;
+    }
     return;
   }
   if (restCoincide || AllEqual(targets, N)) {
     // No rotation or scale is defined: keep the shape and move it.
-    const LinAlgComplex shift = Mean(targets, N) - restMean;
-    for (int i = 0; i < V; ++i) mapped[i] = vertices[i] + shift;
+    for (int i = 0; i < V; ++i) Translate(i, targets, out, stride);
     return;
   }
-  const LinAlgComplex one(1.0, 0.0), zero(0.0, 0.0);
-  if (fit == MLS_FIT_SIMILARITY) {
-    cblas_zgemv(CblasRowMajor, CblasNoTrans, V, N, &one, similarity.data(), N, targets, 1, &zero,
-                mapped, 1);
-    return;
-  }
-  // One product gives every vertex its direction and its target centroid.
-  cblas_zgemv(CblasRowMajor, CblasNoTrans, 2 * V, N, &one, rigid.data(), N, targets, 1, &zero,
-              fits.data(), 1);
-  const LinAlgComplex* fit = fits.data();
-  const LinAlgComplex* arms = arm.data();
+  Map(nullptr, LinAlgComplex(0.0, 0.0), LinAlgComplex(0.0, 0.0), targets, out, stride);
+  // Targets far beyond the square (an animation file's) can overflow a fit:
+  // such a vertex moves with the mean points.
   for (int i = 0; i < V; ++i) {
-    const LinAlgComplex direction = fit[2 * i], centroid = fit[2 * i + 1];
-    const double length = std::sqrt(direction.re * direction.re + direction.im * direction.im);
-    // A vertex whose targets give no direction keeps its orientation.
-    LinAlgComplex rotation(1.0, 0.0);
-    if (length > 0 && std::isfinite(length)) rotation = direction * (1.0 / length);
-    mapped[i] = arms[i] * rotation + centroid;
+    const double* mapped = out + static_cast<size_t>(i) * stride;
+    if (std::isfinite(mapped[0]) && std::isfinite(mapped[1])) continue;
+    Translate(i, targets, out, stride);
+    allFinite = false;
   }
 }
 
@@ -159,8 +287,12 @@ void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) 
 void DeformMLS::PrepareDeformator() { m_FactorsValid = false; }
 
 bool DeformMLS::FactorsMatchRest() const {
-  // The factors hold one fit only: a changed fit type rebuilds them.
-  return m_FactorsValid && m_Factors.fit == m_ErrorType && m_Factors.vertexCount == static_cast<int>(m_Vertices.size()) &&
+  // The tables hold one fit only: a changed fit type rebuilds them. Rest
+  // points change through AddControlPoint, ClearControls and the history,
+  // which all run PrepareDeformator; the comparison guards writers that
+  // bypass it.
+  return m_FactorsValid && m_Factors.fit == m_ErrorType &&
+         m_Factors.vertexCount == static_cast<int>(m_Vertices.size()) &&
          m_FactorsRestPoints == m_ControlPointsOrigPos;
 }
 
@@ -172,7 +304,10 @@ void DeformMLS::Deform() {
   }
   // The flag alone would drop a drag step that arrives before the previous one
   // was drawn: changed control points always deform.
-  if (!m_NeedsDeform && FactorsMatchRest() && m_DeformedTargets == m_ControlPointsNewPos) return;
+  if (!m_NeedsDeform && m_SumsValid && FactorsMatchRest() &&
+      m_DeformedTargets == m_ControlPointsNewPos) {
+    return;
+  }
   m_NeedsDeform = false;
   DeformMesh();
 }
@@ -181,6 +316,11 @@ void DeformMLS::DeformMesh() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
   ZU_ASSERT(m_ControlPointsOrigPos.size()==m_ControlPointsNewPos.size());
+  double* out = V > 0 ? &m_Vertices[0].m_fX : nullptr;
+  static_assert(sizeof(ImgVertex) == kVertexStride * sizeof(double) &&
+                    offsetof(ImgVertex, m_fY) == sizeof(double),
+                "vertices are written as strided x, y pairs of doubles");
+  const int stride = kVertexStride;
 
   if (!FactorsMatchRest()) {
     std::vector<LinAlgComplex> rest(N), vertices(V);
@@ -191,19 +331,46 @@ void DeformMLS::DeformMesh() {
     m_Factors.Build(rest.data(), N, vertices.data(), V, m_ErrorType);
     m_FactorsRestPoints = m_ControlPointsOrigPos;
     m_FactorsValid = true;
+    m_SumsValid = false;
+  }
+
+  // The one point that moved since the sums were made, if only one did.
+  int moved = -1, movedCount = 0;
+  if (m_SumsValid && m_DeformedTargets.size() == m_ControlPointsNewPos.size()) {
+    for (int j = 0; j < N && movedCount < 2; ++j) {
+      if (m_DeformedTargets[2 * j] != m_ControlPointsNewPos[2 * j] ||
+          m_DeformedTargets[2 * j + 1] != m_ControlPointsNewPos[2 * j + 1]) {
+        moved = j;
+        ++movedCount;
+      }
+    }
+  } else {
+    movedCount = N;
   }
 
   m_Targets.resize(N);
   for (int j = 0; j < N; ++j) {
     m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
   }
-  m_Mapped.resize(V);
-  m_Factors.Apply(m_Targets.data(), m_Mapped.data());
-  for (int i = 0; i < V; ++i) {
-    m_Vertices[i].m_fX = m_Mapped[i].re;
-    m_Vertices[i].m_fY = m_Mapped[i].im;
+  const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
+  if (m_Factors.restCoincide) {
+    // No sums to keep: the map is a translation.
+  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite) {
+    // A drag: one pass over the vertices, whatever the number of points.
+    const LinAlgComplex delta =
+        m_Targets[moved] - LinAlgComplex(m_DeformedTargets[2 * moved], m_DeformedTargets[2 * moved + 1]);
+    m_Factors.MovePoint(moved, delta, m_Targets.data(), sumsUsed ? out : nullptr, stride);
+    ++m_PointMoves;
+    m_DeformedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
+    m_DeformedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
+    if (sumsUsed) return;
+  } else if (movedCount > 0) {
+    m_Factors.SetTargets(m_Targets.data());
+    m_PointMoves = 0;
   }
+  m_Factors.Write(m_Targets.data(), out, stride);
   m_DeformedTargets = m_ControlPointsNewPos;
+  m_SumsValid = true;
 }
 
 void DeformMLS::MapPoint(double x, double y, double& outX, double& outY) {
@@ -228,7 +395,9 @@ void DeformMLS::QCONF_schaefer_MLS(LinAlgVectorComplex& p, LinAlgVectorComplex& 
                                    LinAlgVectorComplex& P, LinAlgVectorComplex& tP) {
   ZU_ASSERT(tP.Rows()==P.Rows());
   ZU_ASSERT(q.Rows()==p.Rows());
-  RestFactors factors;
-  factors.Build(p.data, p.Rows(), P.data, P.Rows(), m_ErrorType);
-  factors.Apply(q.data, tP.data);
+  FitTables tables;
+  tables.Build(p.data, p.Rows(), P.data, P.Rows(), m_ErrorType);
+  if (!tables.restCoincide) tables.SetTargets(q.data);
+  static_assert(sizeof(LinAlgComplex) == 2 * sizeof(double), "a complex is two doubles");
+  tables.Write(q.data, &tP.data[0].re, 2);
 }

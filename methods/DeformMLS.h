@@ -12,9 +12,12 @@
 // the rest control points, centred on their weighted centroid, onto the
 // targets, centred likewise; point j weighs 1 / (|vertex - p_j| + 1e-6)^2.
 //
-// Everything that depends only on rest positions (weights, centroids, the
-// per-vertex factors of the closed-form fit) is kept between drags, so a drag
-// costs one or two products of those factors with the targets.
+// Everything that depends only on rest positions (weights, centroids, arms)
+// is kept between drags. Before the rigid fit's normalisation the map of a
+// vertex is linear in the targets, through two weighted sums per vertex: so
+// moving every point costs one product of the weights with the targets, and
+// moving one point (a drag) one pass over the vertices, whatever the number
+// of points.
 //
 // Defined where the fit is not: with no control point the mesh is at rest;
 // with one point, with all rest points on one spot or all targets on one spot
@@ -47,9 +50,17 @@ class DeformMLS : public VezEvadezator {
   MLSErrorType m_ErrorType;
 
  private:
-  // The factors of the fit for fixed rest points and vertices. Row-major,
-  // vertices by control points.
-  struct RestFactors {
+  // A mesh vertex in doubles: the pass writes m_fX and m_fY in place.
+  static const int kVertexStride = 7;
+
+  // The fit for fixed rest points and vertices. With g the mean rest point,
+  // c_ij the normalised weights, p*_i and q*_i the weighted centroids, the
+  // fit's factor of vertex i is x_i = d_i / mu_i, with
+  //   d_i = u_i - conj(p*_i - g) (q*_i - g),  u_i = sum_j c_ij conj(p_j - g) (q_j - g),
+  //   mu_i = sum_j c_ij |p_j - p*_i|^2,
+  // so the tables hold, per vertex, the two sums q*_i - g and u_i (linear in
+  // the targets) and, per rest state, everything else.
+  struct FitTables {
     MLSErrorType fit = MLS_FIT_SIMILARITY;
     int vertexCount = 0;
     int pointCount = 0;
@@ -57,30 +68,54 @@ class DeformMLS : public VezEvadezator {
     bool restCoincide = true;
     LinAlgComplex restMean;
     std::vector<LinAlgComplex> vertices;
-    // Similarity: mapped vertex = similarity * targets.
-    std::vector<LinAlgComplex> similarity;
-    // Rigid: rows 2i and 2i+1 give, times the targets, the rotation direction
-    // and the target centroid of vertex i; mapped vertex = arm * direction /
-    // |direction| + centroid.
-    std::vector<LinAlgComplex> rigid;
-    std::vector<LinAlgComplex> arm;
-    // Scratch of one evaluation: direction and centroid of every vertex.
-    std::vector<LinAlgComplex> fits;
+    // c_ij at weights[j * V + i]: one point's weights are contiguous.
     std::vector<double> weights;
+    // conj(p_j - g), per point.
+    std::vector<LinAlgComplex> restFactors;
+    // Per vertex, V entries each: p*_i - g, and the arm P_i - p*_i (divided
+    // by mu_i for the similarity).
+    std::vector<double> centroidX, centroidY, armX, armY;
+    // The sums of the current targets: 4 x V, columns Re and Im of q*_i - g,
+    // Re and Im of u_i.
+    std::vector<double> sums;
+    // The targets' columns of the product: 4 x N, as the sums.
+    std::vector<double> targetColumns;
+    // Vertices where rounding leaves no fit (rest points closer together
+    // than it can tell apart): they move with the mean points.
+    std::vector<int> withoutFit;
+    // Every vertex the last Write wrote was finite; single-point updates
+    // build on that.
+    bool allFinite = true;
 
     void Build(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V, MLSErrorType type);
-    void Apply(const LinAlgComplex* targets, LinAlgComplex* mapped);
+    // The sums for all targets (one product).
+    void SetTargets(const LinAlgComplex* targets);
+    // The sums after point j moved by delta to the new targets; with `out`
+    // set, mapped vertex i is written to out[i * stride] (x) and
+    // out[i * stride + 1] (y) in the same pass.
+    void MovePoint(int j, LinAlgComplex delta, const LinAlgComplex* targets, double* out, int stride);
+    // Every vertex's map from the sums, written as MovePoint writes it.
+    void Write(const LinAlgComplex* targets, double* out, int stride);
+    // The pass behind both: adds w times the motion to the sums when w is
+    // set, then writes every vertex's map.
+    void Map(const double* w, LinAlgComplex delta, LinAlgComplex factor,
+             const LinAlgComplex* targets, double* out, int stride);
+    // Vertex i moved as the mean points moved.
+    void Translate(int i, const LinAlgComplex* targets, double* out, int stride) const;
   };
 
   bool FactorsMatchRest() const;
   void DeformMesh();
 
-  RestFactors m_Factors;
+  FitTables m_Factors;
   bool m_FactorsValid;
   std::vector<double> m_FactorsRestPoints;
+  // The targets the sums of m_Factors hold, and how many single-point
+  // updates they have had since the last full product.
   std::vector<double> m_DeformedTargets;
+  bool m_SumsValid;
+  int m_PointMoves;
   std::vector<LinAlgComplex> m_Targets;
-  std::vector<LinAlgComplex> m_Mapped;
 };
 
 #endif

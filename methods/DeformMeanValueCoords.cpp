@@ -1,13 +1,26 @@
 #include "DeformMeanValueCoords.h"
 
+#include "LinAlgProducts.h"
 #include "ZuAssert.h"
 
-#include <cblas.h>
-
+#include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Single-point updates between two full products: each adds a rounding error
+// of the positions' size, far below the 1e-9 the map is good for, but they
+// must not pile up over a long drag.
+const int kPointMovesBetweenProducts = 256;
+
+}  // namespace
+
 DeformMeanValueCoords::DeformMeanValueCoords(R2Image& image, const ZuString& name)
-    : VezEvadezator(image, name), m_CoordsVertexCount(0), m_CoordsValid(false) {}
+    : VezEvadezator(image, name),
+      m_CoordsVertexCount(0),
+      m_CoordsValid(false),
+      m_MappedValid(false),
+      m_PointMoves(0) {}
 
 DeformMeanValueCoords::~DeformMeanValueCoords() = default;
 
@@ -95,13 +108,55 @@ void DeformMeanValueCoords::UpdateVertexCoordinates() {
         continue;
       }
       m_VertexStays[i] = 0;
-      std::copy(m_PointCoords.begin(), m_PointCoords.end(),
-                m_VertexCoords.begin() + static_cast<size_t>(i) * N);
+      for (int j = 0; j < N; ++j) m_VertexCoords[static_cast<size_t>(j) * V + i] = m_PointCoords[j];
     }
   }
   m_CoordsRestPoints = m_ControlPointsOrigPos;
   m_CoordsVertexCount = V;
   m_CoordsValid = true;
+  m_MappedValid = false;
+}
+
+void DeformMeanValueCoords::UpdateMappedPositions() {
+  const int V = m_CoordsVertexCount;
+  const int N = static_cast<int>(m_CoordsRestPoints.size() / 2);
+  double* mappedX = m_Mapped.data();
+  double* mappedY = mappedX + V;
+
+  // The one point that moved since m_Mapped was made, if only one did.
+  int moved = -1, movedCount = N;
+  if (m_MappedValid) {
+    movedCount = 0;
+    for (int j = 0; j < N && movedCount < 2; ++j) {
+      if (m_MappedTargets[2 * j] != m_ControlPointsNewPos[2 * j] ||
+          m_MappedTargets[2 * j + 1] != m_ControlPointsNewPos[2 * j + 1]) {
+        moved = j;
+        ++movedCount;
+      }
+    }
+  }
+  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts) {
+    // A drag: the moved point's coordinates times its motion.
+    const double dx = m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
+    const double dy = m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
+    const double* coords = m_VertexCoords.data() + static_cast<size_t>(moved) * V;
+    for (int i = 0; i < V; ++i) {
+      mappedX[i] += coords[i] * dx;
+      mappedY[i] += coords[i] * dy;
+    }
+    m_MappedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
+    m_MappedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
+    ++m_PointMoves;
+  } else if (movedCount > 0) {
+    // (V x N) coordinates times the interleaved targets, x and y apart.
+    for (int axis = 0; axis < 2; ++axis) {
+      LinAlgMultiplyVector(V, N, m_VertexCoords.data(), std::max(V, 1),
+                           m_ControlPointsNewPos.data() + axis, 2, mappedX + axis * V, 1);
+    }
+    m_MappedTargets = m_ControlPointsNewPos;
+    m_PointMoves = 0;
+  }
+  m_MappedValid = true;
 }
 
 void DeformMeanValueCoords::MapMeshVertices() {
@@ -116,24 +171,20 @@ void DeformMeanValueCoords::MapMeshVertices() {
   const int N = static_cast<int>(m_CoordsRestPoints.size() / 2);
   ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
 
-  m_MappedPositions.resize(2 * static_cast<size_t>(V));
-  if (N >= 3 && V > 0) {
-    // Row-major (V x N) coordinates times the interleaved targets, x and y
-    // apart. Two matrix-vector products beat one two-column matrix product,
-    // which spends its time packing the coordinates.
-    for (int axis = 0; axis < 2; ++axis) {
-      cblas_dgemv(CblasRowMajor, CblasNoTrans, V, N, 1.0, m_VertexCoords.data(), N,
-                  m_ControlPointsNewPos.data() + axis, 2, 0.0, m_MappedPositions.data() + axis, 2);
-    }
-  }
-  for (int i = 0; i < V; ++i) {
-    ImgVertex& vertex = m_Vertices[i];
-    if (m_VertexStays[i]) {
+  if (N < 3) {
+    for (ImgVertex& vertex : m_Vertices) {
       vertex.m_fX = vertex.m_fRestX;
       vertex.m_fY = vertex.m_fRestY;
-    } else {
-      vertex.m_fX = m_MappedPositions[2 * i];
-      vertex.m_fY = m_MappedPositions[2 * i + 1];
     }
+    return;
+  }
+  m_Mapped.resize(2 * static_cast<size_t>(V));
+  UpdateMappedPositions();
+  const double* mappedX = m_Mapped.data();
+  const double* mappedY = mappedX + V;
+  for (int i = 0; i < V; ++i) {
+    ImgVertex& vertex = m_Vertices[i];
+    vertex.m_fX = m_VertexStays[i] ? vertex.m_fRestX : mappedX[i];
+    vertex.m_fY = m_VertexStays[i] ? vertex.m_fRestY : mappedY[i];
   }
 }

@@ -11,7 +11,9 @@
 // of the moved control points.
 //
 // The coordinates of the mesh vertices depend only on rest positions, so they
-// are kept between drags and a drag costs one weights-by-targets product.
+// are kept between drags: moving every point costs one coordinates-by-targets
+// product, and moving one point (a drag) one pass over the vertices, whatever
+// the number of points.
 class DeformMeanValueCoords : public VezEvadezator {
  public:
   DeformMeanValueCoords(R2Image& image, const ZuString& name);
@@ -39,17 +41,26 @@ class DeformMeanValueCoords : public VezEvadezator {
 
  private:
   void UpdateVertexCoordinates();
+  // Brings m_Mapped up to the current targets.
+  void UpdateMappedPositions();
 
-  // Mean value coordinates of every mesh vertex (row-major, vertices by
-  // control points) for the rest points in m_CoordsRestPoints.
+  // Mean value coordinates of every mesh vertex for the rest points in
+  // m_CoordsRestPoints: vertex i, point j at j * V + i, so that one point's
+  // coordinates are contiguous.
   std::vector<double> m_VertexCoords;
   // Vertices whose coordinates are unusable; they stay at rest.
   std::vector<char> m_VertexStays;
   std::vector<double> m_CoordsRestPoints;
   int m_CoordsVertexCount;
   bool m_CoordsValid;
-  // Scratch of one mapping, kept to avoid allocating on every frame.
-  std::vector<double> m_MappedPositions;
+  // The mapped vertices (V x values, then V y values) for the targets in
+  // m_MappedTargets, and how many single-point updates they have had since
+  // the last full product.
+  std::vector<double> m_Mapped;
+  std::vector<double> m_MappedTargets;
+  bool m_MappedValid;
+  int m_PointMoves;
+  // Scratch of one MapPoint, kept to avoid allocating on every call.
   std::vector<double> m_PointCoords;
 };
 

@@ -499,7 +499,8 @@ void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* 
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
   if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
-  if (m_ControlPointsOrigPos.size() >= 8) PrepareDeformator();
+  // A batch of points is prepared once, after its last point.
+  if (m_ControlPointsOrigPos.size() >= 8 && !InControlPointBatch()) PrepareDeformator();
 }
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,11 @@ const ZuStringList* ParamParser::Find(const ZuString& module, const ZuString& ke
   return &keyEntry->second;
 }
 
+bool ParamParser::HasModule(const ZuString& module) const {
+  std::map<ZuString, KeyValues>::const_iterator moduleEntry = m_Params.find(module);
+  return moduleEntry != m_Params.end() && !moduleEntry->second.empty();
+}
+
 // A key whose list is empty has no first value; the single-value getters treat
 // it as missing.
 int ParamParser::GetIntValue(const ZuString& module, const ZuString& key, bool& ok) const {

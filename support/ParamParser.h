@@ -29,6 +29,9 @@ class ParamParser {
   std::vector<int> GetIntValues(const ZuString& module, const ZuString& key, bool& ok) const;
   std::vector<double> GetDoubleValues(const ZuString& module, const ZuString& key, bool& ok) const;
 
+  // A module with at least one key (from the file or the tokens).
+  bool HasModule(const ZuString& module) const;
+
   void PrintParams() const;
   // Writes the store in the file format above, so that it reads back unchanged.
   void WriteParams(const ZuString& fileName) const;

@@ -12,7 +12,9 @@
 #include "R2Point.h"
 #include "R2Vector.h"
 #include "R3Point.h"
+#include "R3Triangle.h"
 #include "R3Vector.h"
+#include "RNArray.h"
 #include "RNError.h"
 
 // Captures what the library's error reporters write while it lives.
@@ -93,5 +95,26 @@ inline R2Point RandomPoint2(std::mt19937& random, double range = 2.0) {
 inline R2Vector RandomUnitVector2(std::mt19937& random) {
   return R2Vector(RandomUniform(random, -3.141592653589793, 3.141592653589793));
 }
+
+// Four corners and the triangles (0 1 2) and (0 2 3) over them, with the
+// arrays an R3TriangleArray is made from.
+struct TwoTriangles {
+  TwoTriangles(const R3Point& p0, const R3Point& p1, const R3Point& p2, const R3Point& p3)
+      : corners{R3TriangleVertex(p0), R3TriangleVertex(p1), R3TriangleVertex(p2),
+                R3TriangleVertex(p3)},
+        lower(&corners[0], &corners[1], &corners[2]),
+        upper(&corners[0], &corners[2], &corners[3]) {
+    for (R3TriangleVertex& corner : corners) vertices.Insert(&corner);
+    triangles.Insert(&lower);
+    triangles.Insert(&upper);
+  }
+  TwoTriangles(const TwoTriangles&) = delete;
+  TwoTriangles& operator=(const TwoTriangles&) = delete;
+
+  R3TriangleVertex corners[4];
+  R3Triangle lower, upper;
+  RNArray<R3TriangleVertex*> vertices;
+  RNArray<R3Triangle*> triangles;
+};
 
 #endif

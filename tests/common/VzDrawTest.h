@@ -40,10 +40,12 @@ class VzUnitSquareDrawTest : public testing::Test {
 };
 
 // A primitive as OpenGL's feedback hands it back: its token (GL_POLYGON_TOKEN,
-// GL_LINE_TOKEN, ...) and the window x, y of its vertices.
+// GL_LINE_TOKEN, ...) and the window x, y of its vertices, with their texture
+// coordinates s, t when asked for (else 0).
 struct VzFeedbackPrimitive {
   struct Vertex {
     double x, y;
+    double s = 0, t = 0;
   };
   int token;
   std::vector<Vertex> vertices;
@@ -53,12 +55,16 @@ struct VzFeedbackPrimitive {
 
 // Runs the drawing call in feedback mode and returns what it drew.
 template <typename DrawCall>
-std::vector<VzFeedbackPrimitive> VzFeedback(DrawCall draw) {
-  std::vector<GLfloat> buffer(1 << 14);
-  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+std::vector<VzFeedbackPrimitive> VzFeedback(DrawCall draw, bool textureCoords = false) {
+  std::vector<GLfloat> buffer(1 << 16);
+  // With texture coordinates a vertex is x, y, z, the colour (RGBA), then s, t, r, q.
+  const int stride = textureCoords ? 11 : 3;
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), textureCoords ? GL_3D_COLOR_TEXTURE : GL_3D,
+                   buffer.data());
   glRenderMode(GL_FEEDBACK);
   draw();
   const GLint n = glRenderMode(GL_RENDER);
+  EXPECT_GE(n, 0) << "feedback buffer overflow";
   std::vector<VzFeedbackPrimitive> primitives;
   for (GLint i = 0; i < n;) {
     VzFeedbackPrimitive primitive{static_cast<int>(buffer[i++]), {}};
@@ -69,7 +75,14 @@ std::vector<VzFeedbackPrimitive> VzFeedback(DrawCall draw) {
       count = 2;
     else if (primitive.token == GL_POINT_TOKEN)
       count = 1;
-    for (int k = 0; k < count; k++, i += 3) primitive.vertices.push_back({buffer[i], buffer[i + 1]});
+    for (int k = 0; k < count; k++, i += stride) {
+      VzFeedbackPrimitive::Vertex vertex{buffer[i], buffer[i + 1]};
+      if (textureCoords) {
+        vertex.s = buffer[i + 7];
+        vertex.t = buffer[i + 8];
+      }
+      primitive.vertices.push_back(vertex);
+    }
     primitives.push_back(primitive);
   }
   return primitives;

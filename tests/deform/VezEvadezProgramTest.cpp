@@ -4,23 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "R2Image.h"
+#include "VzTestFiles.h"
+#include "VzTestWait.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -30,51 +27,20 @@ namespace {
 // A regular expression for xdotool: the title is "Image Deformation (GLUT)".
 const char* const kWindowName = "^Image Deformation \\(GLUT\\)$";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
   return n;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using vztest::ReadFile;
+using vztest::TempDir;
+using vztest::WaitUntil;
+using vztest::WriteFile;
 
-// A scratch folder that is removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/vz_programXXXXXX";
-    m_Path = mkdtemp(name);
-  }
-  ~TempDir() { std::system(("rm -rf '" + m_Path + "'").c_str()); }
-  std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
-  const std::string& Path() const { return m_Path; }
-
-  std::vector<std::string> Files(const std::string& prefix) const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(m_Path.c_str());
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string m_Path;
-};
+std::vector<std::string> Files(const TempDir& dir, const std::string& prefix) {
+  return vztest::FilesStartingWith(dir.Path(), prefix);
+}
 
 // One run of vezevadez with its output in files.
 class Program {
@@ -115,19 +81,14 @@ class Program {
   // Waits until the console holds text count times; false on a timeout or
   // when the program ended first.
   bool WaitFor(const std::string& text, int count = 1, int seconds = 20) {
-    for (int i = 0; i < seconds * 50; i++) {
-      if (Count(Out(), text) >= count) return true;
-      if (Ended()) return Count(Out(), text) >= count;
-      Sleep(20);
-    }
-    return false;
+    WaitUntil([&] { return Count(Out(), text) >= count || Ended(); }, seconds);
+    return Count(Out(), text) >= count;
   }
 
   // Exit status, or -SIGNAL when a signal ended the program; -1000 on a
   // timeout, after which the program is killed.
   int Wait(int seconds = 20) {
-    for (int i = 0; i < seconds * 50 && !Ended(); i++) Sleep(20);
-    if (!Ended()) return -1000;
+    if (!WaitUntil([&] { return Ended(); }, seconds)) return -1000;
     return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -WTERMSIG(m_Status);
   }
 
@@ -156,19 +117,24 @@ std::string Xdo(const std::string& args) {
 }
 
 // Pointer and keyboard on the program's window. Without a window manager the
-// keyboard follows the pointer, so keys go to the window under it.
+// keyboard follows the pointer, so keys go to the window under it. The X
+// server hands the program its events in the order they were sent, so no
+// action waits for the one before: the tests wait on the console lines the
+// program writes.
 class Mouse {
  public:
   Mouse() {
+    // xdotool's own wait, bounded by Xdo's timeout: until the window is mapped.
     m_Window = Xdo(std::string("search --sync --onlyvisible --name '") + kWindowName + "'");
     m_Window = m_Window.substr(0, m_Window.find('\n'));
-    Sleep(300);  // the first redraw
   }
   bool Found() const { return !m_Window.empty(); }
-  void MoveTo(int x, int y) { Xdo("mousemove --window " + m_Window + " " + std::to_string(x) + " " + std::to_string(y)); Sleep(50); }
-  void Key(const std::string& key) { Xdo("key " + key); Sleep(50); }
-  void Down() { Xdo("mousedown 1"); Sleep(50); }
-  void Up() { Xdo("mouseup 1"); Sleep(50); }
+  void MoveTo(int x, int y) {
+    Xdo("mousemove --window " + m_Window + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void Key(const std::string& key) { Xdo("key " + key); }
+  void Down() { Xdo("mousedown 1"); }
+  void Up() { Xdo("mouseup 1"); }
 
  private:
   std::string m_Window;
@@ -207,7 +173,7 @@ Frames Play(const std::string& animation, const std::string& extra = "") {
   frames.status = program.Wait();
   frames.out = program.Out();
   frames.err = program.Err();
-  frames.names = dir.Files("frames-");
+  frames.names = Files(dir, "frames-");
   for (const std::string& name : frames.names) {
     R2Image frame((dir / name).c_str());
     EXPECT_EQ(frame.Width(), 160) << name;
@@ -254,9 +220,10 @@ TEST(Program, AnimationLinesThatDoNotFitAreSkippedWithAWarning) {
   EXPECT_EQ(longer.names.size(), 3u);
   EXPECT_EQ(longer.status, 0);
 
-  // Deformers that already hold control points take no line.
+  // Deformers that already hold control points: the lines move the
+  // animation's own points, which come after them.
   Frames extra = Play(kLine1 + kLine1 + kLine1, " InitCtrlPnts [0.5 0.5]\n");
-  EXPECT_THAT(extra.out, HasSubstr("[WARNING] Animation line 3: deformator 0 "));
+  EXPECT_THAT(extra.out, Not(HasSubstr("[WARNING]")));
   EXPECT_EQ(extra.names.size(), 2u);
   EXPECT_EQ(extra.status, 0);
 }
@@ -281,14 +248,14 @@ TEST(Program, BrokenAnimationFilesStopBeforeAnyFrame) {
     const int status = program.Wait();
     EXPECT_EQ(status, -SIGABRT);
     for (const std::string& m : c.messages) EXPECT_THAT(program.Err(), HasSubstr(m));
-    EXPECT_TRUE(dir.Files("frames-").empty());
+    EXPECT_TRUE(Files(dir, "frames-").empty());
   }
 
-  // A bad number on a later line stops there, naming the line.
+  // A bad number on a later line skips that line, naming it.
   Frames late = Play(kLine1 + kLine1 + kLine1 + "0.1 0.2 x 0.4\n");
-  EXPECT_EQ(late.status, -SIGABRT);
-  EXPECT_THAT(late.err, HasSubstr("anim.txt, line 4"));
-  EXPECT_EQ(late.names.size(), 2u);
+  EXPECT_EQ(late.status, 0);
+  EXPECT_THAT(late.out, HasSubstr("[WARNING] Animation line 4: value 3 (x) is not a number; skipped"));
+  EXPECT_EQ(late.names.size(), 3u);
 }
 
 TEST(Program, StartUpChecks) {

@@ -3,11 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
 #include "VezEvadezator.h"
+#include "VzTestParams.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -27,14 +25,8 @@ namespace {
 // Builds deformers from parameter text as the program does from a file.
 class Factory {
  public:
-  explicit Factory(const std::string& text) {
-    char name[] = "/tmp/vz_factoryXXXXXX";
-    close(mkstemp(name));
-    m_Path = name;
-    std::ofstream(m_Path) << text;
-    m_Params.reset(new ParamParser(ZuString(m_Path.c_str()), nullptr, 0));
-  }
-  ~Factory() { std::remove(m_Path.c_str()); }
+  explicit Factory(const std::string& text)
+      : m_Params(new ParamParser(vztest::ParamsFromText(text))) {}
 
   // The deformer of module and everything it printed.
   std::unique_ptr<VezEvadezator> Make(const char* module) {
@@ -50,7 +42,6 @@ class Factory {
   std::string printed;
 
  private:
-  std::string m_Path;
   std::unique_ptr<ParamParser> m_Params;
   R2Image m_Image;
 };
@@ -201,7 +192,6 @@ TEST(GetDeformator, HistoryIsReplayedAndASingleTokenIgnored) {
   d = two.Make("A");
   EXPECT_EQ(two.printed,
             "Mesh Based Deformation\nLoading History\n"
-            "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6]\n"
             "Deformation History:\n\tHistory [2 0.5 0.5 0.6 0.6 0]\n");
   EXPECT_EQ(d->m_History.count(), 6);
   // The replay replaces the initial control points.

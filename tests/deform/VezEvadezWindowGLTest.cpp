@@ -15,6 +15,7 @@
 #include "VezEvadezWindow.h"
 #include "VezEvadezator.h"
 #include "VzGLTest.h"
+#include "VzTestFiles.h"
 
 using testing::HasSubstr;
 
@@ -327,15 +328,11 @@ TEST(VezEvadezWindowGL, PrintScreenWritesTheWindowAsJpeg) {
   screen.viewer.AddDeformator(&a);
   screen.viewer.AddDeformator(&b);
   screen.Draw();
-  char name[] = "/tmp/vz_printscreenXXXXXX";
-  const int fd = mkstemp(name);
-  close(fd);
-  const std::string path = std::string(name) + ".jpg";
+  vztest::TempDir dir;
+  const std::string path = dir / "screen.jpg";
   screen.viewer.PrintScreen(path.c_str());
 
   R2Image written(path.c_str());
-  std::remove(path.c_str());
-  std::remove(name);
   ASSERT_EQ(written.Width(), 320);
   ASSERT_EQ(written.Height(), 240);
   ASSERT_EQ(written.NComponents(), 3);

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "DeformTestMesh.h"
 #include "ParamParser.h"
 #include "R2Image.h"
+#include "VzDeathCases.h"
+#include "VzShiftDeformator.h"
+#include "VzTestParams.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -18,31 +22,7 @@ using testing::KilledBySignal;
 
 namespace {
 
-// A deformer that translates everything by the mean displacement of its
-// control points: enough to see that bakes and replays move the mesh.
-class ShiftDeformator : public VezEvadezator {
- public:
-  ShiftDeformator(R2Image& image, const ZuString& name) : VezEvadezator(image, name) {}
-
-  void Deform() override {
-    deforms++;
-    shiftX = shiftY = 0;
-    const size_t n = m_ControlPointsNewPos.size() / 2;
-    for (size_t k = 0; k < n; k++) {
-      shiftX += (m_ControlPointsNewPos[2 * k] - m_ControlPointsOrigPos[2 * k]) / n;
-      shiftY += (m_ControlPointsNewPos[2 * k + 1] - m_ControlPointsOrigPos[2 * k + 1]) / n;
-    }
-  }
-  void PrepareDeformator() override { prepares++; }
-  void MapPoint(double x, double y, double& outX, double& outY) override {
-    outX = x + shiftX;
-    outY = y + shiftY;
-  }
-
-  double shiftX = 0, shiftY = 0;
-  int deforms = 0;
-  int prepares = 0;
-};
+using ShiftDeformator = VzShiftDeformator;
 
 std::vector<double> RestPositions(const VezEvadezator& d) {
   std::vector<double> xy;
@@ -53,28 +33,7 @@ std::vector<double> RestPositions(const VezEvadezator& d) {
   return xy;
 }
 
-void MakeMesh(VezEvadezator& d, int resX = 2, int resY = 2) {
-  testing::internal::CaptureStdout();
-  d.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0, 1, 0, 1);
-  testing::internal::GetCapturedStdout();
-}
-
-// Parameter store made from text, as the program reads a file.
-class ParamFile {
- public:
-  explicit ParamFile(const std::string& text) {
-    char name[] = "/tmp/vz_deform_paramsXXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
-    m_Path = name;
-    std::ofstream(m_Path) << text;
-  }
-  ~ParamFile() { std::remove(m_Path.c_str()); }
-  ParamParser Parse() const { return ParamParser(ZuString(m_Path.c_str()), nullptr, 0); }
-
- private:
-  std::string m_Path;
-};
+using deformtest::MakeMesh;
 
 class VezEvadezatorTest : public testing::Test {
  protected:
@@ -268,8 +227,8 @@ TEST_F(VezEvadezatorTest, InitialStateAddsEveryPointAndMovesThoseWithTargets) {
   EXPECT_THAT(d.m_ControlPointsNewPos, ElementsAre(0.15, 0.12, 0.2, 0.2, 0.3, 0.3));
   EXPECT_EQ(d.m_SelectedCtrlPnt, -1);
   EXPECT_TRUE(d.m_NeedsDeform);
-  // One deform for the accepted move, one at the end.
-  EXPECT_EQ(d.deforms, 2);
+  // The points are set up as one batch: one deform, after the last.
+  EXPECT_EQ(d.deforms, 1);
 
   // A target outside the open square leaves that point at rest.
   VezEvadezator e(image, "e");
@@ -336,7 +295,9 @@ TEST_F(VezEvadezatorTest, ReplayingAHistoryRebuildsTheMeshAndTheHistory) {
   testing::internal::CaptureStdout();
   replayed.DeformUsingHistory();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_THAT(printed, HasSubstr("\tHistory [4 0.25 0.5 0.75 0.5 0.3 0.55 0.7 0.6]\n"));
+  // The record is printed once, when the replay ends.
+  EXPECT_EQ(printed, "Deformation History:\n\tHistory [" + baked.m_History.join(" ").toStdString() +
+                         "]\n");
   EXPECT_EQ(replayed.m_History.count(), baked.m_History.count());
   EXPECT_EQ(replayed.m_History.join(" "), baked.m_History.join(" "));
   const std::vector<double> a = RestPositions(baked), b = RestPositions(replayed);
@@ -359,7 +320,7 @@ TEST_F(VezEvadezatorTest, ARecordOfNoPointsReplaysAsAnEmptyBake) {
   testing::internal::CaptureStdout();
   d.DeformUsingHistory();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Deformation History:\n\tHistory [0]\nDeformation History:\n\tHistory [0 0]\n");
+            "Deformation History:\n\tHistory [0 0]\n");
   EXPECT_EQ(d.m_History.count(), 2);
 }
 
@@ -375,8 +336,7 @@ TEST_F(VezEvadezatorTest, PrintedControlPointsReadBackAsParameters) {
             "\tInitCtrlPnts\t[0.25 0.5 0.333333 1e-07 0.75 0.125 ]\n"
             "\tDeformCtrlPnts\t[0.3 0.5 0.123457 0.9 0.75 0.125 ]\n");
 
-  ParamFile file(printed);
-  ParamParser params = file.Parse();
+  ParamParser params = vztest::ParamsFromText(printed);
   bool ok = false;
   std::vector<double> rest = params.GetDoubleValues("General", "InitCtrlPnts", ok);
   ASSERT_TRUE(ok);
@@ -403,8 +363,7 @@ TEST_F(VezEvadezatorTest, PrintedHistoryReadsBackAsParameters) {
   d.ClearControls(true);
   const std::string printed = testing::internal::GetCapturedStdout();
   // The second line is the parameter entry.
-  ParamFile file(printed.substr(printed.find('\n') + 1));
-  ParamParser params = file.Parse();
+  ParamParser params = vztest::ParamsFromText(printed.substr(printed.find('\n') + 1));
   bool ok = false;
   ZuStringList history = params.GetStrValues("General", "History", ok);
   ASSERT_TRUE(ok);
@@ -454,16 +413,18 @@ TEST_F(VezEvadezatorDeathTest, BrokenPreconditionsStopWithTheFailedCheck) {
   VezEvadezator d(image, "d");
   std::vector<double> two = {0.5, 0.5}, four = {0.1, 0.1, 0.2, 0.2}, odd = {0.1, 0.2, 0.3};
   d.InitializeCtrlPntState(two, two);
-  EXPECT_EXIT(d.MoveAllControlPoints(four), KilledBySignal(SIGABRT),
-              HasSubstr("ctrlpnts.size()==m_ControlPointsNewPos.size()"));
-  EXPECT_EXIT(d.InitializeCtrlPntState(two, four), KilledBySignal(SIGABRT),
-              HasSubstr("newVals.size() <= origVals.size()"));
-  EXPECT_EXIT(d.InitializeCtrlPntState(odd, two), KilledBySignal(SIGABRT),
-              HasSubstr("origVals.size() % 2 == 0"));
-  EXPECT_EXIT(d.ClearControls(true), KilledBySignal(SIGABRT),
-              HasSubstr("m_DeformationType==DEFORM_REGULAR_MESH"));
-  EXPECT_EXIT(d.IsTransparent(0, 0), KilledBySignal(SIGABRT), HasSubstr("m_pImage->Width()"));
-  EXPECT_EXIT(MakeMesh(d, 0, 3), KilledBySignal(SIGABRT), HasSubstr("resX >= 1 && resY >= 1"));
+  vztest::ExpectEachStops({
+      {"moving all points with too many values", [&] { d.MoveAllControlPoints(four); },
+       "ctrlpnts.size()==m_ControlPointsNewPos.size()"},
+      {"more targets than rest values", [&] { d.InitializeCtrlPntState(two, four); },
+       "newVals.size() <= origVals.size()"},
+      {"an odd list of rest values", [&] { d.InitializeCtrlPntState(odd, two); },
+       "origVals.size() % 2 == 0"},
+      {"a bake without a mesh", [&] { d.ClearControls(true); },
+       "m_DeformationType==DEFORM_REGULAR_MESH"},
+      {"transparency of a pixel of no image", [&] { d.IsTransparent(0, 0); }, "m_pImage->Width()"},
+      {"a mesh of no columns", [&] { MakeMesh(d, 0, 3); }, "resX >= 1 && resY >= 1"},
+  });
   // A subclass that left half a point in the list.
   d.m_ControlPointsNewPos.push_back(0.3);
   EXPECT_EXIT(d.SelectControlPoint(0.5, 0.5), KilledBySignal(SIGABRT),

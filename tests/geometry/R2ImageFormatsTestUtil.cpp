@@ -1,53 +1,20 @@
 #include "R2ImageFormatsTestUtil.h"
 
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace r2formatstest {
 
-namespace {
-
-std::vector<std::string>& TempFiles() {
-  static std::vector<std::string> files;
-  return files;
-}
-
-// Removes the files the tests made when the test program ends.
-class RemoveTempFiles : public testing::Environment {
- public:
-  void TearDown() override {
-    for (const std::string& path : TempFiles()) std::remove(path.c_str());
-  }
-};
-testing::Environment* const removeTempFiles =
-    testing::AddGlobalTestEnvironment(new RemoveTempFiles);
-
-}  // namespace
-
 std::string TempPath(const std::string& name) {
+  // One folder for the whole test program, removed when it ends.
+  static const vztest::TempDir folder;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string path = testing::TempDir() + "r2image_" + std::to_string(getpid()) + "_" +
-                     test->test_suite_name() + "_" + test->name() + "_" + name;
-  for (size_t i = testing::TempDir().size(); i < path.size(); ++i)
-    if (path[i] == '/') path[i] = '_';
-  TempFiles().push_back(path);
-  return path;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string file = std::string(test->test_suite_name()) + "_" + test->name() + "_" + name;
+  for (char& c : file)
+    if (c == '/') c = '_';
+  return folder / file;
 }
 
 void AppendLittleEndian(std::string& bytes, uint32_t value, int size) {

@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "R2Image.h"
+#include "VzTestFiles.h"
 
 namespace r2formatstest {
 
-// A file in the test's temporary directory, named after the running test and
-// the process, so that tests running side by side (also from other checkouts)
-// never share one. Removed when the test program ends.
+// A file in a temporary folder of the test program, named after the running
+// test, so that tests running side by side (also from other checkouts) never
+// share one. Removed when the test program ends.
 std::string TempPath(const std::string& name);
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+using vztest::ReadFile;
+using vztest::WriteFile;
 
 // The value's bytes in the machine's order.
 template <typename T>

@@ -1,5 +1,3 @@
-#include "R3Circle.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "GeometryTestUtil.h"
 #include "R3Affine.h"
 #include "R3Box.h"
+#include "R3Circle.h"
 #include "R3Line.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
@@ -64,8 +63,8 @@ TEST(R3Circle, Measures) {
   EXPECT_EQ(circle.BBox().Min(), R3Point(-1, 0, 1));
   EXPECT_EQ(circle.BBox().Max(), R3Point(3, 4, 5));
   // The plane runs through the centre.
-  EXPECT_NEAR(circle.Plane().Normal().Dot(circle.Center() - R3null_point) + circle.Plane().D(),
-              0.0, 1e-15);
+  EXPECT_NEAR(circle.Plane().Normal().Dot(circle.Center() - R3null_point) + circle.Plane().D(), 0.0,
+              1e-15);
 
   // Only an exact zero radius is a point.
   EXPECT_TRUE(R3Circle(R3null_point, 0.0, R3posz_vector).IsPoint());
@@ -223,13 +222,13 @@ TEST(R3Circle, DistanceFromAPoint) {
     double distance;
   };
   const Case cases[] = {
-      {R3Point(1, 1, 1), 0.0},      // centre
-      {R3Point(2, 1, 1), 0.0},      // inside the disc
-      {R3Point(3, 1, 1), 0.0},      // on the rim
-      {R3Point(1, 1, 4), 3.0},      // above the centre
-      {R3Point(2, 2, -1), 2.0},     // below the disc
-      {R3Point(6, 1, 1), 3.0},      // in the plane, outside
-      {R3Point(1, 6, 5), 5.0},      // 3 out, 4 up
+      {R3Point(1, 1, 1), 0.0},   // centre
+      {R3Point(2, 1, 1), 0.0},   // inside the disc
+      {R3Point(3, 1, 1), 0.0},   // on the rim
+      {R3Point(1, 1, 4), 3.0},   // above the centre
+      {R3Point(2, 2, -1), 2.0},  // below the disc
+      {R3Point(6, 1, 1), 3.0},   // in the plane, outside
+      {R3Point(1, 6, 5), 5.0},   // 3 out, 4 up
   };
   for (const Case& c : cases) EXPECT_NEAR(circle.Distance(c.point), c.distance, 1e-15);
 
@@ -273,6 +272,6 @@ TEST(R3CircleDeathTest, PairsWithoutARuleStop) {
 }
 
 TEST(R3CircleDeathTest, ThreePointConstructorIsNotAvailable) {
-  EXPECT_EXIT(R3Circle(R3null_point, R3posx_point, R3posy_point),
-              testing::KilledBySignal(SIGABRT), "Not Implemented");
+  EXPECT_EXIT(R3Circle(R3null_point, R3posx_point, R3posy_point), testing::KilledBySignal(SIGABRT),
+              "Not Implemented");
 }

@@ -1,5 +1,3 @@
-#include "R3Ellipse.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "GeometryTestUtil.h"
 #include "R3Affine.h"
+#include "R3Ellipse.h"
 #include "R3Plane.h"
 #include "R3Ray.h"
 #include "R3Sphere.h"
@@ -35,7 +34,8 @@ double SampledDistance(const R3Ellipse& e, const R3Point& p) {
   const int rings = 200, spokes = 2000;
   for (int i = 0; i <= rings; i++)
     for (int j = 0; j < spokes; j++)
-      best = std::min(best, (p - EllipsePoint(e, double(i) / rings, RN_TWO_PI * j / spokes)).Length());
+      best =
+          std::min(best, (p - EllipsePoint(e, double(i) / rings, RN_TWO_PI * j / spokes)).Length());
   return best;
 }
 
@@ -71,10 +71,8 @@ TEST(R3Ellipse, DimensionsFollowTheRadii) {
     bool point, linear;
   };
   const Case cases[] = {
-      {3, 2, 1, 1, 2, false, false},
-      {3, 0, 1, 0, 1, false, true},
-      {0, 2, 0, 1, 1, false, true},
-      {0, 0, 0, 0, 0, true, true},
+      {3, 2, 1, 1, 2, false, false},       {3, 0, 1, 0, 1, false, true},
+      {0, 2, 0, 1, 1, false, true},        {0, 0, 0, 0, 0, true, true},
       {1e-9, 1e-9, 1, 1, 2, false, false},
   };
   for (const Case& c : cases) {
@@ -173,6 +171,72 @@ TEST(R3Ellipse, TransformMatchesTheTransformedPoints) {
   }
 }
 
+// An uneven stretch gives the ellipse through the stretched points, whose
+// area is pi times the area spanned by the two stretched half axes.
+TEST(R3Ellipse, UnevenStretchGivesTheImageEllipse) {
+  std::mt19937 random(19);
+  for (int trial = 0; trial < 10; trial++) {
+    SCOPED_TRACE(trial);
+    R4Matrix matrix = R4identity_matrix;
+    matrix.Translate(RandomVector(random));
+    matrix.Rotate(RandomUnitVector(random), 0.5 + trial);
+    matrix.Scale(R3Vector(0.5 + 0.3 * trial, 1.5, (trial % 2) ? -0.7 : 2.5));
+    const R3Affine map(matrix);
+    ASSERT_FALSE(map.IsIsotropic());
+    const R3Ellipse ellipse(RandomFrame(random), R2Vector(1.5, 0.4 + 0.1 * trial));
+    R3Ellipse moved = ellipse;
+    {
+      ErrorCapture errors;
+      moved.Transform(map);
+      EXPECT_EQ(errors.Text(), "");
+    }
+    R3Vector a = ellipse.CoordSystem().Axes()[0] * ellipse.Radius(0);
+    R3Vector b = ellipse.CoordSystem().Axes()[1] * ellipse.Radius(1);
+    a.Transform(map);
+    b.Transform(map);
+    EXPECT_NEAR(moved.Area(), M_PI * (a % b).Length(), 1e-10);
+    R3Point center = ellipse.Center();
+    center.Transform(map);
+    ExpectNear(moved.Center(), center, 1e-12);
+    // A right-handed orthonormal frame facing the way the mapped normal does.
+    const R3Triad& axes = moved.CoordSystem().Axes();
+    for (int i = 0; i < 3; i++) {
+      EXPECT_NEAR(axes[i].Length(), 1.0, 1e-12);
+      EXPECT_NEAR(axes[i].Dot(axes[(i + 1) % 3]), 0.0, 1e-12);
+    }
+    ExpectNear(axes[0] % axes[1], axes[2], 1e-12);
+    // The frame was right-handed: the new normal follows the stretched half
+    // axes' cross product, turned over by a mirroring map.
+    EXPECT_GT((a % b).Dot(axes[2]) * matrix.Determinant(), 0.0);
+    for (int j = 0; j < 16; j++) {
+      R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 16);
+      p.Transform(map);
+      EXPECT_NEAR(moved.Distance(p), 0.0, 1e-10);
+      const R3Vector offset = p - moved.Center();
+      const double x = offset.Dot(axes[0]) / moved.Radius(0);
+      const double y = offset.Dot(axes[1]) / moved.Radius(1);
+      EXPECT_NEAR(x * x + y * y, 1.0, 1e-10);
+    }
+    // The box still holds it.
+    for (int j = 0; j < 64; j++) {
+      R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 64);
+      p.Transform(map);
+      for (int i = 0; i < 3; i++) {
+        EXPECT_GE(p[i], moved.BBox().Min()[i] - 1e-12);
+        EXPECT_LE(p[i], moved.BBox().Max()[i] + 1e-12);
+      }
+    }
+  }
+
+  // A point stays a point at the mapped centre.
+  R4Matrix stretch = R4identity_matrix;
+  stretch.Scale(R3Vector(3, 1, 1));
+  R3Ellipse point(R3CoordSystem(R3Point(1, 1, 1), R3xyz_triad), R2null_vector);
+  point.Transform(R3Affine(stretch));
+  EXPECT_EQ(point.Center(), R3Point(3, 1, 1));
+  EXPECT_TRUE(point.IsPoint());
+}
+
 TEST(R3Ellipse, DistanceFromAPoint) {
   const R3Ellipse ellipse(R3CoordSystem(R3Point(1, 1, 1), R3xyz_triad), R2Vector(3, 1));
   struct Case {
@@ -180,13 +244,13 @@ TEST(R3Ellipse, DistanceFromAPoint) {
     double distance;
   };
   const Case cases[] = {
-      {R3Point(1, 1, 1), 0.0},   // centre
-      {R3Point(3.9, 1, 1), 0.0}, // inside along the long axis
-      {R3Point(1, 1.9, 1), 0.0}, // inside along the short axis
-      {R3Point(7, 1, 1), 3.0},   // beyond the long axis' end
-      {R3Point(1, 4, 1), 2.0},   // beyond the short axis' end
-      {R3Point(1, 1, -2), 3.0},  // below the centre
-      {R3Point(1, 6, 4), 5.0},   // 3 up and 4 beyond the short axis' end
+      {R3Point(1, 1, 1), 0.0},    // centre
+      {R3Point(3.9, 1, 1), 0.0},  // inside along the long axis
+      {R3Point(1, 1.9, 1), 0.0},  // inside along the short axis
+      {R3Point(7, 1, 1), 3.0},    // beyond the long axis' end
+      {R3Point(1, 4, 1), 2.0},    // beyond the short axis' end
+      {R3Point(1, 1, -2), 3.0},   // below the centre
+      {R3Point(1, 6, 4), 5.0},    // 3 up and 4 beyond the short axis' end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
@@ -196,8 +260,8 @@ TEST(R3Ellipse, DistanceFromAPoint) {
   // Against dense samples, on random frames, points, and shapes from round to
   // needle-thin and flat.
   std::mt19937 random(30);
-  const R2Vector radii[] = {R2Vector(1, 1), R2Vector(2, 0.5), R2Vector(3, 0.02),
-                            R2Vector(0.05, 2), R2Vector(1.5, 0)};
+  const R2Vector radii[] = {R2Vector(1, 1), R2Vector(2, 0.5), R2Vector(3, 0.02), R2Vector(0.05, 2),
+                            R2Vector(1.5, 0)};
   for (const R2Vector& r : radii) {
     for (int trial = 0; trial < 6; trial++) {
       const R3Ellipse e(RandomFrame(random), r);
@@ -226,8 +290,8 @@ TEST(R3EllipseDeathTest, PairsWithoutARuleStop) {
   const R3Ellipse ellipse(R3xyz_coordinate_system, R2Vector(2, 1));
   const R3Shape& shape = ellipse;
   const R3Ray ray(R3Point(0, 0, 5), R3negz_vector);
-  EXPECT_EXIT(ellipse.Intersects(ray, nullptr, nullptr, nullptr),
-              testing::KilledBySignal(SIGABRT), "Not implemented");
+  EXPECT_EXIT(ellipse.Intersects(ray, nullptr, nullptr, nullptr), testing::KilledBySignal(SIGABRT),
+              "Not implemented");
   EXPECT_EXIT(ellipse.Contains(R3null_point), testing::KilledBySignal(SIGABRT), "Not implemented");
   EXPECT_EXIT(shape.Distance(shape), testing::KilledBySignal(SIGABRT), "Not implemented");
   EXPECT_EXIT(shape.Inside(R3posxy_plane), testing::KilledBySignal(SIGABRT), "Not implemented");

@@ -1,6 +1,7 @@
 #include "R3Affine.h"
 #include "R3Box.h"
 #include "R3Draw.h"
+#include "R3Halfspace.h"
 #include "R3Line.h"
 #include "R3Plane.h"
 #include "R3Ray.h"
@@ -10,6 +11,7 @@
 #include "R3Sphere.h"
 #include "R3Surface.h"
 #include "RNBasics.h"
+#include "VzDeathCases.h"
 
 #include <gtest/gtest.h>
 
@@ -288,23 +290,25 @@ TEST(R3Shape, OutlineDrawsOnlyTheEdges) {
 
 TEST(R3ShapeDeathTest, BaseOperationsThatNeedAConcreteShapeAbort) {
   const BareShape shape;
-  EXPECT_DEATH(shape.Draw(R3_DRAW_SURFACES), "Not Implemented");
-  EXPECT_DEATH(shape.BShape(), "Not Implemented");
-  EXPECT_DEATH(shape.BBox(), "Not Implemented");
-  EXPECT_DEATH(shape.Centroid(), "Not Implemented");
   const R3Sphere sphere(R3null_point, 1);
   const R3Box box(0, 0, 0, 1, 1, 1);
-  EXPECT_DEATH(shape.Distance(R3null_point), "Not implemented");
-  EXPECT_DEATH(shape.Contains(box), "Not implemented");
-  EXPECT_DEATH(shape.Inside(sphere), "Not implemented");
-  EXPECT_DEATH(shape.Intersects(shape), "Not implemented");
-  // The sphere and the box have no relation tests of their own yet.
-  EXPECT_EXIT(sphere.Intersects(box), testing::KilledBySignal(SIGABRT), "Not implemented");
+  vztest::ExpectEachStops({
+      {"Draw", [&] { shape.Draw(R3_DRAW_SURFACES); }, "Not Implemented"},
+      {"BShape", [&] { shape.BShape(); }, "Not Implemented"},
+      {"BBox", [&] { shape.BBox(); }, "Not Implemented"},
+      {"Centroid", [&] { shape.Centroid(); }, "Not Implemented"},
+      {"Distance", [&] { shape.Distance(R3null_point); }, "Not implemented"},
+      {"Contains", [&] { shape.Contains(box); }, "Not implemented"},
+      {"Inside", [&] { shape.Inside(sphere); }, "Not implemented"},
+      {"Intersects", [&] { shape.Intersects(shape); }, "Not implemented"},
+      // A box has no distance from a half-space of its own.
+      {"box Distance half-space", [&] { box.Distance(R3Halfspace(R3posxy_plane)); },
+       "Not implemented"},
+  });
 }
 
 TEST(R3ShapeDeathTest, RelationsWithLinesRaysSpansAndPlanesAreNotImplementedYet) {
   const BareShape shape;
-  const R3Sphere sphere(R3null_point, 1);
   const R3Line line(R3null_point, R3posx_vector);
   const R3Ray ray(R3null_point, R3posx_vector);
   const R3Span span(R3null_point, R3posx_point);
@@ -314,7 +318,8 @@ TEST(R3ShapeDeathTest, RelationsWithLinesRaysSpansAndPlanesAreNotImplementedYet)
   EXPECT_DEATH(shape.Contains(ray), "Not implemented");
   EXPECT_DEATH(shape.Inside(R3posxy_plane), "Not implemented");
   EXPECT_DEATH(shape.Intersects(ray, nullptr, nullptr, nullptr), "Not implemented");
-  EXPECT_EXIT(sphere.Intersects(span), testing::KilledBySignal(SIGABRT), "Not implemented");
+  EXPECT_EXIT(R3Box(0, 0, 0, 1, 1, 1).Distance(line), testing::KilledBySignal(SIGABRT),
+              "Not implemented");
   BareShape moved;
   EXPECT_DEATH(moved.Transform(R3identity_affine), "Not Implemented");
 }

@@ -1,5 +1,3 @@
-#include "RNSvd.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "GeometryTestUtil.h"
 #include "LinAlgMatrixReal.h"
 #include "LinAlgVectorReal.h"
+#include "RNSvd.h"
 
 namespace {
 
@@ -157,7 +156,10 @@ TEST(RNSvd, SpecialMatrices) {
       {"one zero column", 3, 3, {1, 0, 2, 3, 0, 4, 5, 0, 6}},
       {"one zero row", 3, 3, {1, 2, 3, 0, 0, 0, 4, 5, 6}},
       {"graded", 3, 3, {1e6, 1, 0, 1, 1e-3, 1e-6, 0, 1e-6, 1e-9}},
-      {"bidiagonal with a zero in the middle", 4, 4, {3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1}},
+      {"bidiagonal with a zero in the middle",
+       4,
+       4,
+       {3, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1}},
       {"bidiagonal with a zero at the end", 3, 3, {1, 2, 0, 0, 3, 4, 0, 0, 0}},
       {"row vector", 1, 3, {3, 0, 4}},
       {"column vector", 3, 1, {0, -3, 4}},
@@ -272,4 +274,22 @@ TEST(RNSvd, SolveOfASquareSystemIsExact) {
   Values x(3, NAN);
   EXPECT_EQ(RNSvdSolve(3, 3, a.data(), b.data(), x.data(), 0.0), 1);
   for (int j = 0; j < 3; j++) EXPECT_NEAR(x[j], expected[j], 1e-13);
+}
+
+// Entries far from 1 neither overflow nor underflow in the sweeps: the values
+// scale with the matrix and the vectors stay those of the unscaled one.
+TEST(RNSvd, HugeAndTinyEntries) {
+  std::mt19937 random(23);
+  const Values a = RandomMatrix(random, 4, 3);
+  const Decomposition unit = Decompose(4, 3, a);
+  for (double scale : {1e200, 1e-200, 1e300, 1e-300}) {
+    SCOPED_TRACE(scale);
+    Values scaled = a;
+    for (double& x : scaled) x *= scale;
+    const Decomposition d = Decompose(4, 3, scaled);
+    EXPECT_EQ(d.status, 1);
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(d.w[k] / scale, unit.w[k], 1e-12);
+    for (int i = 0; i < 12; i++) EXPECT_NEAR(d.u[i], unit.u[i], 1e-12);
+    for (int i = 0; i < 9; i++) EXPECT_NEAR(d.vt[i], unit.vt[i], 1e-12);
+  }
 }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -250,13 +249,12 @@ TEST(LinAlgMatrixComplex, InverseWorkArrayIsSizedByLapack) {
   const int n = 200;
   std::mt19937 rng(73);
   LinAlgMatrixComplex a = WellConditioned(n, rng);
-  std::set<int> before;
-  for (const auto& entry : LinAlgMatrixComplex::m_LapackComplexWorkspaces[0]) before.insert(entry.first);
-  a.Inverse();
-  for (const auto& entry : LinAlgMatrixComplex::m_LapackComplexWorkspaces[0]) {
-    if (!before.count(entry.first)) {
-      EXPECT_LT(entry.first, n * n / 2);
-    }
+  const std::vector<int> sizes =
+      linalgtest::WorkspaceSizesAskedFor(LinAlgMatrixComplex::m_LapackComplexWorkspaces, [&] { a.Inverse(); });
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, n);
+    EXPECT_LT(size, n * n / 2);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "LinAlgMatrixReal.h"
 #include "LinAlgTestUtil.h"
+#include "VzTestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +21,6 @@ using linalgtest::MaxAbsDifference;
 using linalgtest::NaiveProduct;
 using linalgtest::RandomMatrix;
 using linalgtest::RandomVector;
-using linalgtest::ReadWholeFile;
-using linalgtest::TempPath;
-using linalgtest::WriteWholeFile;
 using testing::HasSubstr;
 using testing::KilledBySignal;
 
@@ -254,13 +251,12 @@ TEST(LinAlgMatrixReal, InverseWorkArrayIsSizedByLapack) {
   const int n = 300;
   std::mt19937 rng(31);
   LinAlgMatrixReal a = WellConditioned(n, rng);
-  std::set<int> before;
-  for (const auto& entry : LinAlgMatrixReal::m_LapackWorkspaces[0]) before.insert(entry.first);
-  a.Inverse();
-  for (const auto& entry : LinAlgMatrixReal::m_LapackWorkspaces[0]) {
-    if (!before.count(entry.first)) {
-      EXPECT_LT(entry.first, n * n / 2);
-    }
+  const std::vector<int> sizes =
+      linalgtest::WorkspaceSizesAskedFor(LinAlgMatrixReal::m_LapackWorkspaces, [&] { a.Inverse(); });
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, n);
+    EXPECT_LT(size, n * n / 2);
   }
 }
 
@@ -478,14 +474,13 @@ TEST(LinAlgMatrixReal, ConsolePrints) {
 
 TEST(LinAlgMatrixReal, FileFormats) {
   const LinAlgMatrixReal a = FromRows({{1, 2}, {3, 4}});
-  const std::string text = TempPath(".txt"), bin = TempPath(".bin");
+  vztest::TempDir dir;
+  const std::string text = dir / "file.txt", bin = dir / "file.bin";
   ASSERT_TRUE(a.WriteMatrixASCII(text.c_str()));
-  EXPECT_EQ(ReadWholeFile(text), "1 2\n3 4\n");
+  EXPECT_EQ(vztest::ReadFile(text), "1 2\n3 4\n");
   ASSERT_TRUE(a.WriteMatrixBin(bin.c_str()));
   const double columnMajor[] = {1, 3, 2, 4};
-  EXPECT_EQ(ReadWholeFile(bin), std::string(reinterpret_cast<const char*>(columnMajor), sizeof columnMajor));
-  std::remove(text.c_str());
-  std::remove(bin.c_str());
+  EXPECT_EQ(vztest::ReadFile(bin), std::string(reinterpret_cast<const char*>(columnMajor), sizeof columnMajor));
 }
 
 TEST(LinAlgMatrixReal, FileRoundTrips) {
@@ -493,7 +488,8 @@ TEST(LinAlgMatrixReal, FileRoundTrips) {
   LinAlgMatrixReal a = RandomMatrix(5, 3, rng);
   a(0, 0) = -0.0;
   a(1, 0) = 1e-310;
-  const std::string bin = TempPath(".bin"), text = TempPath(".txt");
+  vztest::TempDir dir;
+  const std::string bin = dir / "file.bin", text = dir / "file.txt";
   ASSERT_TRUE(a.WriteMatrixBin(bin.c_str()));
   LinAlgMatrixReal back(5, 3, 0.0);
   ASSERT_TRUE(back.ReadMatrixBin(bin.c_str()));
@@ -504,27 +500,24 @@ TEST(LinAlgMatrixReal, FileRoundTrips) {
   ASSERT_TRUE(fromText.ReadMatrixASCII(text.c_str()));
   for (int i = 0; i < 5; i++)
     for (int j = 0; j < 3; j++) EXPECT_NEAR(fromText(i, j), a(i, j), 5e-6 * std::fabs(a(i, j)));
-  std::remove(bin.c_str());
-  std::remove(text.c_str());
 }
 
 TEST(LinAlgMatrixReal, ReadersRefuseMissingShortAndNonNumericFiles) {
-  const std::string path = TempPath(".data");
+  vztest::TempDir dir;
+  const std::string path = dir / "file.data";
   LinAlgMatrixReal a = FromRows({{1, 2}, {3, 4}});
   const LinAlgMatrixReal before = a;
-  std::remove(path.c_str());
   EXPECT_FALSE(a.ReadMatrixBin(path.c_str()));
   EXPECT_FALSE(a.ReadMatrixASCII(path.c_str()));
   const double three[3] = {9, 9, 9};
-  WriteWholeFile(path, std::string(reinterpret_cast<const char*>(three), sizeof three));
+  ASSERT_TRUE(vztest::WriteFile(path, std::string(reinterpret_cast<const char*>(three), sizeof three)));
   EXPECT_FALSE(a.ReadMatrixBin(path.c_str()));
   EXPECT_EQ(MaxAbsDifference(a, before), 0.0);
   for (const char* text : {"9 9\n9\n", "9 9\n9 x\n", ""}) {
-    WriteWholeFile(path, text);
+    ASSERT_TRUE(vztest::WriteFile(path, text));
     EXPECT_FALSE(a.ReadMatrixASCII(path.c_str())) << text;
     EXPECT_EQ(MaxAbsDifference(a, before), 0.0) << text;
   }
-  std::remove(path.c_str());
 }
 
 TEST(LinAlgMatrixReal, WritersReportFailedWrites) {

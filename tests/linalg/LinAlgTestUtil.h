@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace linalgtest {
 
@@ -68,31 +69,18 @@ inline double MaxAbsDifference(const LinAlgMatrixReal& a, const LinAlgMatrixReal
   return worst;
 }
 
-// A file path of the test's own, so that tests running in parallel never share one.
-inline std::string TempPath(const std::string& suffix) {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return testing::TempDir() + "linalg_" + name + suffix;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::string text;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return text;
-  char buffer[4096];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-  std::fclose(file);
-  return text;
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+// The sizes of the work arrays `operation` asks for, seen in an empty cache
+// (so also when an earlier test of this process cached them). No caller holds
+// a work array between calls, so dropping the cached ones is safe.
+template <class Workspaces, class Operation>
+std::vector<int> WorkspaceSizesAskedFor(Workspaces& workspaces, Operation operation) {
+  workspaces.clear();
+  operation();
+  std::vector<int> sizes;
+  for (const auto& slot : workspaces) {
+    for (const auto& entry : slot.second) sizes.push_back(entry.first);
+  }
+  return sizes;
 }
 
 // Death tests fork; OpenBLAS may run threads of its own, so re-execute instead.

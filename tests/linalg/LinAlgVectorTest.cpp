@@ -1,6 +1,8 @@
 #include "LinAlgTestUtil.h"
 #include "LinAlgVectorComplex.h"
 #include "LinAlgVectorReal.h"
+#include "VzTestFiles.h"
+#include "VzDeathCases.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +14,6 @@
 #include <string>
 #include <vector>
 
-using linalgtest::ReadWholeFile;
-using linalgtest::TempPath;
-using linalgtest::WriteWholeFile;
 using testing::HasSubstr;
 using testing::KilledBySignal;
 
@@ -102,63 +101,61 @@ TEST(LinAlgVectorReal, BinaryFileRoundTripIsBitExact) {
   v(0) = -0.0;
   v(1) = 1e-310;  // subnormal
   v(2) = std::numeric_limits<double>::infinity();
-  const std::string path = TempPath(".bin");
+  vztest::TempDir dir;
+  const std::string path = dir / "file.bin";
   ASSERT_TRUE(v.WriteVectorBin(path.c_str()));
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = vztest::ReadFile(path);
   ASSERT_EQ(bytes.size(), 17 * sizeof(double));
   EXPECT_EQ(std::memcmp(bytes.data(), v.data, bytes.size()), 0);
   LinAlgVectorReal back(17, 0.0);
   ASSERT_TRUE(back.ReadVectorBin(path.c_str()));
   EXPECT_EQ(std::memcmp(back.data, v.data, 17 * sizeof(double)), 0);
-  std::remove(path.c_str());
 }
 
 TEST(LinAlgVectorReal, EmptyVectorWritesEmptyFiles) {
   LinAlgVectorReal empty(0, 0.0);
-  const std::string bin = TempPath(".bin"), text = TempPath(".txt");
+  vztest::TempDir dir;
+  const std::string bin = dir / "file.bin", text = dir / "file.txt";
   ASSERT_TRUE(empty.WriteVectorBin(bin.c_str()));
   ASSERT_TRUE(empty.WriteVectorASCII(text.c_str()));
-  EXPECT_EQ(ReadWholeFile(bin), "");
-  EXPECT_EQ(ReadWholeFile(text), "");
+  EXPECT_EQ(vztest::ReadFile(bin), "");
+  EXPECT_EQ(vztest::ReadFile(text), "");
   EXPECT_TRUE(empty.ReadVectorBin(bin.c_str()));
   EXPECT_TRUE(empty.ReadVectorASCII(text.c_str()));
-  std::remove(bin.c_str());
-  std::remove(text.c_str());
 }
 
 TEST(LinAlgVectorReal, TextFileKeepsSixSignificantDigits) {
   LinAlgVectorReal v = MakeReal({1, -2.5, 1.0 / 3.0, 1234567.0});
-  const std::string path = TempPath(".txt");
+  vztest::TempDir dir;
+  const std::string path = dir / "file.txt";
   ASSERT_TRUE(v.WriteVectorASCII(path.c_str()));
-  EXPECT_EQ(ReadWholeFile(path), "1 -2.5 0.333333 1.23457e+06 ");
+  EXPECT_EQ(vztest::ReadFile(path), "1 -2.5 0.333333 1.23457e+06 ");
   LinAlgVectorReal back(4, 0.0);
   ASSERT_TRUE(back.ReadVectorASCII(path.c_str()));
   EXPECT_EQ(back.ToVector(), (std::vector<double>{1, -2.5, 0.333333, 1234570.0}));
-  std::remove(path.c_str());
 }
 
 // Unusable files leave the vector as it was and say so.
 TEST(LinAlgVectorReal, ReadersRefuseMissingShortAndNonNumericFiles) {
-  const std::string path = TempPath(".data");
+  vztest::TempDir dir;
+  const std::string path = dir / "file.data";
   LinAlgVectorReal v = MakeReal({7, 8, 9});
   const std::vector<double> before = v.ToVector();
 
-  std::remove(path.c_str());
   EXPECT_FALSE(v.ReadVectorBin(path.c_str()));
   EXPECT_FALSE(v.ReadVectorASCII(path.c_str()));
 
   const double two[2] = {1, 2};
-  WriteWholeFile(path, std::string(reinterpret_cast<const char*>(two), sizeof two));
+  ASSERT_TRUE(vztest::WriteFile(path, std::string(reinterpret_cast<const char*>(two), sizeof two)));
   EXPECT_FALSE(v.ReadVectorBin(path.c_str()));
   EXPECT_EQ(v.ToVector(), before);
 
   const char* texts[] = {"1 2", "1 two 3", "", "abc"};
   for (const char* text : texts) {
-    WriteWholeFile(path, text);
+    ASSERT_TRUE(vztest::WriteFile(path, text));
     EXPECT_FALSE(v.ReadVectorASCII(path.c_str())) << text;
     EXPECT_EQ(v.ToVector(), before) << text;
   }
-  std::remove(path.c_str());
 }
 
 TEST(LinAlgVectorReal, WritersReportFailedWrites) {
@@ -201,14 +198,16 @@ using LinAlgVectorDeathTest = linalgtest::DeathTest;
 TEST_F(LinAlgVectorDeathTest, IndexOutOfRangeStops) {
   LinAlgVectorReal real(3, 0.0);
   LinAlgVectorComplex complexVector(3);
-  const auto stop = KilledBySignal(SIGABRT);
-  EXPECT_EXIT(real.GetValue(3), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real.GetValue(-1), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real.SetValue(3, 1.0), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(real(-1) = 1.0, stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector.GetValue(3), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector.SetValue(-1, LinAlgComplex()), stop, HasSubstr("i<m && i>=0"));
-  EXPECT_EXIT(complexVector(3) = LinAlgComplex(), stop, HasSubstr("i<m && i>=0"));
+  const char* check = "i<m && i>=0";
+  vztest::ExpectEachStops({
+      {"real GetValue past the end", [&] { real.GetValue(3); }, check},
+      {"real GetValue before the start", [&] { real.GetValue(-1); }, check},
+      {"real SetValue past the end", [&] { real.SetValue(3, 1.0); }, check},
+      {"real element before the start", [&] { real(-1) = 1.0; }, check},
+      {"complex GetValue past the end", [&] { complexVector.GetValue(3); }, check},
+      {"complex SetValue before the start", [&] { complexVector.SetValue(-1, LinAlgComplex()); }, check},
+      {"complex element past the end", [&] { complexVector(3) = LinAlgComplex(); }, check},
+  });
 }
 
 TEST_F(LinAlgVectorDeathTest, SizeMismatchesStop) {

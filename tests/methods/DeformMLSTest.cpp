@@ -193,6 +193,67 @@ TEST_P(MLSDeformer, MapPointIsTheVertexMap) {
   }
 }
 
+// The map of every rest vertex computed afresh: new tables, one full product.
+std::vector<Vec2> FullComputation(DeformMLS& deformer) {
+  const int N = static_cast<int>(deformer.m_ControlPointsOrigPos.size() / 2);
+  const int V = static_cast<int>(deformer.m_Vertices.size());
+  LinAlgVectorComplex p(N), q(N), P(V), tP(V);
+  for (int j = 0; j < N; ++j) {
+    p(j) = LinAlgComplex(deformer.m_ControlPointsOrigPos[2 * j], deformer.m_ControlPointsOrigPos[2 * j + 1]);
+    q(j) = LinAlgComplex(deformer.m_ControlPointsNewPos[2 * j], deformer.m_ControlPointsNewPos[2 * j + 1]);
+  }
+  for (int i = 0; i < V; ++i) P(i) = LinAlgComplex(deformer.m_Vertices[i].m_fRestX, deformer.m_Vertices[i].m_fRestY);
+  deformer.QCONF_schaefer_MLS(p, q, P, tP);
+  std::vector<Vec2> mapped;
+  for (int i = 0; i < V; ++i) mapped.push_back(Vec2{tP(i).re, tP(i).im});
+  return mapped;
+}
+
+TEST_P(MLSDeformer, LongDragStaysWithTheFullComputation) {
+  // Strokes of one point each, long enough to pass several refreshes of the
+  // per-vertex sums from the full product.
+  std::mt19937 rng(4104);
+  const int points = 7;
+  std::vector<double> rest = RandomGridPoints(rng, points, 20, 16), targets = rest;
+  deformer.InitializeCtrlPntState(rest, targets);
+  double worst = 0;
+  const int moves = deformtest::RandomDrag(deformer, rng, targets, 30, 40, 0.01, [&](int) {
+    deformer.m_NeedsDeform = true;  // as the redraw sets it
+    ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
+    const std::vector<Vec2> full = FullComputation(deformer);
+    for (size_t i = 0; i < full.size(); ++i) {
+      const VezEvadezator::ImgVertex& v = deformer.m_Vertices[i];
+      worst = std::fmax(worst, std::hypot(v.m_fX - full[i].x, v.m_fY - full[i].y));
+    }
+  });
+  EXPECT_EQ(moves, 1200);
+  EXPECT_LT(worst, 1e-9);
+  EXPECT_LT(ErrorToReference(rest, targets), 1e-9);
+  // Moving every point at once lands on the same mesh as the drag.
+  std::vector<double> all = Jitter(rng, rest, 0.1);
+  deformer.MoveAllControlPoints(all);
+  EXPECT_LT(ErrorToReference(rest, all), 1e-9);
+}
+
+TEST_P(MLSDeformer, RestPointsChangedBehindThePreparationsBackAreSeen) {
+  std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.5, 0.75};
+  std::vector<double> targets = {0.3, 0.25, 0.75, 0.3, 0.45, 0.7};
+  deformer.InitializeCtrlPntState(rest, targets);
+  ASSERT_LT(ErrorToReference(rest, targets), 1e-9);
+  // A writer that moves a rest point without PrepareDeformator.
+  std::vector<double> moved = {0.25, 0.25, 0.75, 0.25, 0.5, 0.5625};
+  deformer.m_ControlPointsOrigPos = moved;
+  deformer.m_NeedsDeform = true;
+  deformer.Deform();
+  EXPECT_LT(ErrorToReference(moved, targets), 1e-9);
+  // And the drag that follows starts from the new rest points.
+  deformer.m_SelectedCtrlPnt = 1;
+  deformer.MoveSelectedControlPoint(0.8, 0.35);
+  targets[2] = 0.8;
+  targets[3] = 0.35;
+  EXPECT_LT(ErrorToReference(moved, targets), 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFits, MLSDeformer,
                          ::testing::Values(TypeCase{DeformMLS::MLS_FIT_SIMILARITY, "Similarity"},
                                            TypeCase{DeformMLS::MLS_RIGID, "Rigid"}),

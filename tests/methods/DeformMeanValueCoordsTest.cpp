@@ -23,6 +23,7 @@ using deformreference::FloaterCoordinates;
 TEST(DeformMeanValueCoords, MatchesFloatersFormulaOnRandomPolygons) {
   std::mt19937 rng(2003);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int compared = 0, rejected = 0;
   for (int trial = 0; trial < 20; ++trial) {
     // A star-shaped polygon around (0.5, 0.5): angles sorted, random radii.
     const int n = 3 + trial % 8;
@@ -38,7 +39,11 @@ TEST(DeformMeanValueCoords, MatchesFloatersFormulaOnRandomPolygons) {
     for (int q = 0; q < 30; ++q) {
       const double x = unit(rng), y = unit(rng);
       std::vector<double> mvc;
-      if (!DeformMeanValueCoords::CalcMVC(polygon, x, y, mvc)) continue;
+      if (!DeformMeanValueCoords::CalcMVC(polygon, x, y, mvc)) {
+        ++rejected;
+        continue;
+      }
+      ++compared;
       const std::vector<double> expected = FloaterCoordinates(polygon, x, y);
       double scale = 0;
       for (double w : expected) scale += std::fabs(w);
@@ -51,6 +56,9 @@ TEST(DeformMeanValueCoords, MatchesFloatersFormulaOnRandomPolygons) {
       EXPECT_NEAR(py, y, 1e-9 * scale);
     }
   }
+  // Simple polygons never make the weights cancel: every point is compared.
+  EXPECT_EQ(rejected, 0);
+  EXPECT_EQ(compared, 20 * 30);
 }
 
 TEST(DeformMeanValueCoords, SpecialPoints) {
@@ -221,6 +229,62 @@ TEST_F(MeanValueDeformer, FewerThanThreePointsOrNoneLeaveTheImageUnchanged) {
     EXPECT_EQ(x, 0.4);
     EXPECT_EQ(y, 0.6);
   }
+}
+
+TEST_F(MeanValueDeformer, LongDragStaysWithTheFullComputation) {
+  // Strokes of one point each, long enough to pass several refreshes of the
+  // mapped positions from the full product. MapPoint computes each vertex
+  // afresh, from its own coordinates.
+  std::mt19937 rng(5101);
+  std::vector<double> polygon = {3 / 12.0, 0.2, 9 / 12.0, 0.1, 11 / 12.0, 0.5,
+                                 9 / 12.0, 0.9, 3 / 12.0, 0.8, 1 / 12.0,  0.5};
+  std::vector<double> targets = polygon;
+  deformer.InitializeCtrlPntState(polygon, targets);
+  double worst = 0;
+  const int moves = deformtest::RandomDrag(deformer, rng, targets, 30, 40, 0.01, [&](int) {
+    Redraw();
+    ASSERT_EQ(deformer.m_ControlPointsNewPos, targets);
+    worst = std::fmax(worst, Error([&](double x, double y, double& ox, double& oy) {
+                        deformer.MapPoint(x, y, ox, oy);
+                      }));
+  });
+  EXPECT_EQ(moves, 1200);
+  EXPECT_LT(worst, 1e-9);
+  std::vector<double> all = deformtest::Jitter(rng, polygon, 0.05);
+  deformer.MoveAllControlPoints(all);
+  Redraw();
+  EXPECT_LT(Error([&](double x, double y, double& ox, double& oy) {
+              const deformreference::Vec2 e = deformreference::FloaterMap(polygon, all, {x, y});
+              ox = e.x;
+              oy = e.y;
+            }),
+            1e-9);
+}
+
+TEST_F(MeanValueDeformer, RestPointsChangedBehindThePreparationsBackAreSeen) {
+  std::vector<double> pentagon = {0.3, 0.2, 0.7, 0.2, 0.8, 0.6, 0.5, 0.8, 0.2, 0.6};
+  std::mt19937 rng(7);
+  std::vector<double> targets = deformtest::Jitter(rng, pentagon, 0.05);
+  deformer.InitializeCtrlPntState(pentagon, targets);
+  Redraw();
+  // A writer that moves a rest point without PrepareDeformator.
+  std::vector<double> moved = pentagon;
+  moved[6] = 0.55;
+  moved[7] = 0.9;
+  deformer.m_ControlPointsOrigPos = moved;
+  Redraw();
+  auto floater = [&](double x, double y, double& ox, double& oy) {
+    const deformreference::Vec2 e = deformreference::FloaterMap(moved, targets, {x, y});
+    ox = e.x;
+    oy = e.y;
+  };
+  EXPECT_LT(Error(floater), 1e-9);
+  deformer.m_SelectedCtrlPnt = 0;
+  deformer.MoveSelectedControlPoint(0.35, 0.15);
+  targets[0] = 0.35;
+  targets[1] = 0.15;
+  Redraw();
+  EXPECT_LT(Error(floater), 1e-9);
 }
 
 TEST(DeformMeanValueCoords, CancellingWeightsAreUnusable) {

@@ -1,5 +1,7 @@
 #include "ParamParser.h"
 
+#include "VzTestFiles.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,29 +25,10 @@ namespace {
 
 class ParamParserTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "paramsXXXXXX";
-    std::vector<char> dir(pattern.begin(), pattern.end());
-    dir.push_back('\0');
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    m_Dir = dir.data();
-  }
-
-  void TearDown() override {
-    for (const std::string& path : m_Files) std::remove(path.c_str());
-    rmdir(m_Dir.c_str());
-  }
-
-  std::string PathOf(const std::string& name) {
-    std::string path = m_Dir + "/" + name;
-    m_Files.push_back(path);
-    return path;
-  }
+  std::string PathOf(const std::string& name) { return m_Dir / name; }
 
   std::string Write(const std::string& name, const std::string& content) {
-    std::string path = PathOf(name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return m_Dir.Write(name, content);
   }
 
   ParamParser Read(const std::string& content, std::vector<const char*> args = {}) {
@@ -66,8 +49,7 @@ class ParamParserTest : public testing::Test {
     return values;
   }
 
-  std::string m_Dir;
-  std::vector<std::string> m_Files;
+  vztest::TempDir m_Dir;
 };
 
 struct FileCase {
@@ -168,10 +150,10 @@ TEST_F(ParamParserTest, BadInputsAreReportedOnTheConsole) {
 TEST_F(ParamParserTest, MissingFileWithArgumentsReadsOnlyTheArguments) {
   std::vector<const char*> args = {"Image", "a.jpg"};
   testing::internal::CaptureStdout();
-  ParamParser params((m_Dir + "/missing.txt").c_str(), args.data(), (int)args.size());
+  ParamParser params(PathOf("missing.txt").c_str(), args.data(), (int)args.size());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(Dump(params), "Module = General\n\t'Image' = [a.jpg]\n");
-  ParamParser fromDirectory(m_Dir.c_str(), args.data(), (int)args.size());
+  ParamParser fromDirectory(m_Dir.Path().c_str(), args.data(), (int)args.size());
   EXPECT_EQ(Dump(fromDirectory), "Module = General\n\t'Image' = [a.jpg]\n");
 }
 
@@ -289,7 +271,7 @@ TEST_F(ParamParserTest, WrittenFormIsOneModuleHeaderAndOneLinePerKey) {
 
 TEST_F(ParamParserTest, WritingWarnsAboutTextsTheFormatCannotCarry) {
   std::vector<const char*> args = {"Name", "two words", "", "v"};
-  ParamParser params((m_Dir + "/missing.txt").c_str(), args.data(), (int)args.size());
+  ParamParser params(PathOf("missing.txt").c_str(), args.data(), (int)args.size());
   testing::internal::CaptureStdout();
   params.WriteParams(PathOf("written.txt").c_str());
   std::string console = testing::internal::GetCapturedStdout();
@@ -351,7 +333,7 @@ TEST_F(ParamParserTest, PrintedDoubleRecordsReadBack) {
 
 TEST_F(ParamParserTest, ReadingFailuresStopWithTheirMessage) {
   // The messages go to standard output; join it to the error stream to see them.
-  const std::string missing = m_Dir + "/missing.txt";
+  const std::string missing = PathOf("missing.txt");
   EXPECT_EXIT(
       {
         dup2(2, 1);
@@ -365,11 +347,11 @@ TEST_F(ParamParserTest, ReadingFailuresStopWithTheirMessage) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        ParamParser params(m_Dir.c_str(), nullptr, 0);
+        ParamParser params(m_Dir.Path().c_str(), nullptr, 0);
       },
       KilledBySignal(SIGABRT),
       HasSubstr("[ERROR] Param File does not exist and no command line arguments provided: " +
-                m_Dir + "\n"));
+                m_Dir.Path() + "\n"));
 
   const std::string path = Write("last.txt", "A 1\nB");
   EXPECT_EXIT(
@@ -392,7 +374,7 @@ TEST_F(ParamParserTest, ReadingFailuresStopWithTheirMessage) {
 
 TEST_F(ParamParserTest, WritingToAnUnwritablePathStops) {
   ParamParser params = Read("A 1");
-  const std::string path = m_Dir + "/no/such/dir/out.txt";
+  const std::string path = PathOf("no/such/dir/out.txt");
   EXPECT_EXIT(params.WriteParams(path.c_str()), KilledBySignal(SIGABRT),
               HasSubstr("textStream.is_open()"));
 }

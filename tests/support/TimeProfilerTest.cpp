@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <string>
 
 using testing::HasSubstr;
@@ -136,13 +137,21 @@ TEST_F(TimeProfilerTest, IntermediateTimesDivideWholeSeconds) {
   EXPECT_EQ(m_Profiler.getTotalProcessLengthInCycles("a"), 6000000);
 }
 
-TEST_F(TimeProfilerTest, TheProcessorClockCountsForward) {
+TEST_F(TimeProfilerTest, TheDefaultClockIsTheProcessorClock) {
+  // Spin until the processor clock has moved on by 20 ms of CPU time: the
+  // profiler, reading the same clock, counts at least that and no more than
+  // the clock moved around it.
   TimeProfiler profiler;
+  const long before = static_cast<long>(std::clock());
   profiler.startedProcess("Spin");
+  const long started = static_cast<long>(std::clock());
   volatile double sink = 0.0;
-  for (int k = 0; k < 100000; ++k) sink = sink + k * 0.5;
+  while (static_cast<long>(std::clock()) < started + 20000) sink = sink + 0.5;
   profiler.finishedProcess("Spin", false);
-  EXPECT_GE(profiler.getTotalProcessLengthInCycles("Spin"), 0);
+  const long after = static_cast<long>(std::clock());
+  const long counted = profiler.getTotalProcessLengthInCycles("Spin");
+  EXPECT_GE(counted, 20000 - 1);
+  EXPECT_LE(counted, after - before - 1);
 }
 
 TEST(TimeProfilerDeathTest, DivisorsMustNotBeZero) {

@@ -1,4 +1,7 @@
 #include "ZuString.h"
+
+#include "VzTestFiles.h"
+#include "VzDeathCases.h"
 #include "ZuStringList.h"
 
 #include <gmock/gmock.h>
@@ -13,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -311,11 +312,9 @@ TEST(ZuString, ReadLineStopsAtANulByte) {
 }
 
 TEST(ZuString, ReadTokenAndReadFromFile) {
-  char dir[] = "/tmp/zustringXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/text.txt";
+  vztest::TempDir dir;
   std::string content("  alpha\tbeta\n\xE9\r\n");
-  { std::ofstream(path, std::ios::binary) << content; }
+  const std::string path = dir.Write("text.txt", content);
 
   {
     std::ifstream in(path);
@@ -344,14 +343,12 @@ TEST(ZuString, ReadTokenAndReadFromFile) {
     EXPECT_EQ(rest.toStdString(), content.substr(7));
   }
   {
-    std::ifstream missing(std::string(dir) + "/missing.txt");
+    std::ifstream missing(dir / "missing.txt");
     EXPECT_TRUE(ZuString(missing).isEmpty());
     ZuString line("stale");
     line.readLine(missing);
     EXPECT_TRUE(line.isEmpty());
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(ZuString, CopiesAreIndependent) {
@@ -394,11 +391,13 @@ TEST(ZuStringList, JoinContainsAndRemove) {
 TEST(ZuStringListDeathTest, IndicesOutsideTheListStop) {
   ZuStringList list;
   list.push_back("a");
-  EXPECT_EXIT(list.remove(1), KilledBySignal(SIGABRT),
-              HasSubstr("elementID<(int)m_Data.size() && elementID>=0"));
-  EXPECT_EXIT(list.remove(-1), KilledBySignal(SIGABRT),
-              HasSubstr("elementID<(int)m_Data.size() && elementID>=0"));
-  EXPECT_EXIT(list[1], KilledBySignal(SIGABRT), HasSubstr("i<(int)m_Data.size() && i>=0"));
   const ZuStringList& constList = list;
-  EXPECT_EXIT(constList[-1], KilledBySignal(SIGABRT), HasSubstr("i<(int)m_Data.size() && i>=0"));
+  const char* removeCheck = "elementID<(int)m_Data.size() && elementID>=0";
+  const char* indexCheck = "i<(int)m_Data.size() && i>=0";
+  vztest::ExpectEachStops({
+      {"remove past the end", [&] { list.remove(1); }, removeCheck},
+      {"remove before the start", [&] { list.remove(-1); }, removeCheck},
+      {"element past the end", [&] { list[1]; }, indexCheck},
+      {"const element before the start", [&] { constList[-1]; }, indexCheck},
+  });
 }

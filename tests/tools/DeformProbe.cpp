@@ -5,35 +5,28 @@
 //
 // The deformer is built by the program's own factory from the module, with the
 // parameter file read as the program reads it (extra tokens override it). The
-// animation file is applied as the viewer plays it: line 1 holds the rest
-// positions, line 2 the first targets, every later line the next targets
-// (lines with fewer values are skipped). After line 2 and after every applied
-// line the numeric part of a redraw runs, and the mesh is printed:
+// animation file is read and applied by the viewer's own playback steps:
+// line 1 holds the rest positions, line 2 the first targets, every later line
+// the next targets (lines with fewer values are skipped; refused lines are
+// skipped with a warning; a read error ends the file). After line 2 and after
+// every applied line the numeric part of a redraw runs, and the mesh is
+// printed:
 //
 //   frame <number> <vertex count>
 //   <x> <y>            one line per vertex, current position, 17 digits
 #include "ParamParser.h"
 #include "R2Image.h"
 #include "VezEvadez.h"
+#include "VezEvadezWindow.h"
 #include "VezEvadezator.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
-
-std::vector<double> ReadValues(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> values;
-  double v;
-  while (in >> v) values.push_back(v);
-  return values;
-}
 
 void PrintFrame(VezEvadezator& deformer, int frame) {
   // What a redraw does to the numbers before it draws the mesh.
@@ -75,34 +68,29 @@ int main(int argc, const char** argv) {
     return 1;
   }
 
-  std::ifstream animation(argv[3]);
-  if (!animation) {
-    std::cout.rdbuf(console);
-    std::fprintf(stderr, "cannot open animation file %s\n", argv[3]);
-    return 1;
-  }
-  std::string line;
-  std::getline(animation, line);
-  std::vector<double> rest = ReadValues(line);
-  std::getline(animation, line);
-  std::vector<double> targets = ReadValues(line);
-  if (rest.size() != targets.size()) {
-    std::cout.rdbuf(console);
-    std::fprintf(stderr, "the first two lines hold %zu and %zu values\n", rest.size(),
-                 targets.size());
-    return 1;
-  }
+  std::vector<double> rest, targets;
+  std::unique_ptr<std::ifstream> animation(
+      VezEvadezWindow::StartAnimationFile(argv[3], rest, targets));
+  const std::vector<size_t> firstValues = {deformer->m_ControlPointsNewPos.size()};
   deformer->InitializeCtrlPntState(rest, targets);
   std::cout.flush();
   int frame = 0;
   PrintFrame(*deformer, frame++);
-  while (std::getline(animation, line)) {
-    std::vector<double> values = ReadValues(line);
-    if (values.size() < rest.size()) continue;
-    values.resize(rest.size());
-    deformer->MoveAllControlPoints(values);
+  const std::vector<VezEvadezator*> deformers = {deformer.get()};
+  for (int lineNumber = 3;; lineNumber++) {
+    ZuString line;
+    line.readLine(*animation);
+    if (VezEvadezWindow::AnimationReadFailed(*animation)) {
+      std::cout << "[WARNING] Cannot read line " << lineNumber << " of animation file " << argv[3]
+                << std::endl;
+      break;
+    }
+    if (line.isEmpty() && animation->eof()) break;
+    const VezEvadezWindow::AnimationLine applied = VezEvadezWindow::ApplyAnimationLine(
+        line.split(" "), lineNumber, static_cast<int>(rest.size()), deformers, firstValues);
     std::cout.flush();
-    PrintFrame(*deformer, frame++);
+    if (applied == VezEvadezWindow::ANIMATION_LINE_APPLIED) PrintFrame(*deformer, frame++);
+    if (animation->eof()) break;
   }
   std::cout.rdbuf(console);
   return 0;

@@ -3,18 +3,16 @@
 #include "DeformAsRigidAsPossibleReference.h"
 #include "DeformReference.h"
 #include "QuasiConfReference.h"
+#include "VzTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,24 +24,18 @@ struct Frame {
   std::vector<Vec2> vertices;
 };
 
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "deform_probe_" + std::to_string(getpid()) + "_" + name;
-}
-
 // Output of the tool, parsed into frames; exit status in `status`.
 std::vector<Frame> RunProbe(const std::string& params, const std::string& module,
                             const std::vector<std::vector<double>>& lines, int& status) {
-  const std::string paramPath = TempPath(module + ".params");
-  const std::string animPath = TempPath(module + ".anim");
-  std::ofstream(paramPath) << params;
-  {
-    std::ofstream anim(animPath);
-    anim.precision(17);
-    for (const std::vector<double>& line : lines) {
-      for (double v : line) anim << v << " ";
-      anim << "\n";
-    }
+  vztest::TempDir dir;
+  const std::string paramPath = dir.Write(module + ".params", params);
+  std::ostringstream anim;
+  anim.precision(17);
+  for (const std::vector<double>& line : lines) {
+    for (double v : line) anim << v << " ";
+    anim << "\n";
   }
+  const std::string animPath = dir.Write(module + ".anim", anim.str());
   const std::string command =
       std::string(DEFORM_PROBE) + " " + paramPath + " " + module + " " + animPath + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
@@ -61,8 +53,6 @@ std::vector<Frame> RunProbe(const std::string& params, const std::string& module
     }
   }
   status = pipe ? pclose(pipe) : -1;
-  std::remove(paramPath.c_str());
-  std::remove(animPath.c_str());
   return frames;
 }
 

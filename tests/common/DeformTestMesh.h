@@ -6,7 +6,9 @@
 #include "VezEvadezator.h"
 
 #include <cmath>
+#include <iostream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 // Shared pieces of the deformer tests: a small image, a regular mesh, and
@@ -18,9 +20,14 @@ inline R2Image& TestImage() {
   return image;
 }
 
-inline void MakeMesh(VezEvadezator& deformer, int resX, int resY) {
+// A resX x resY mesh over the unit square, outlines drawn, no transparency;
+// the line the switch prints is dropped.
+inline void MakeMesh(VezEvadezator& deformer, int resX = 2, int resY = 2) {
+  std::ostringstream dropped;
+  std::streambuf* console = std::cout.rdbuf(dropped.rdbuf());
   deformer.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0,
                                       1.0);
+  std::cout.rdbuf(console);
 }
 
 // Distinct random points of the (resX x resY) grid over the unit square,
@@ -46,6 +53,31 @@ inline std::vector<double> Jitter(std::mt19937& rng, const std::vector<double>& 
   std::vector<double> moved;
   for (double v : points) moved.push_back(std::fmin(0.99, std::fmax(0.01, v + offset(rng))));
   return moved;
+}
+
+// A random drag with the mouse: `strokes` strokes of `steps` motions each;
+// every stroke selects one point and moves it by normal steps of `spread`,
+// kept inside (0.02, 0.98), through MoveSelectedControlPoint. targets
+// follows the moves; after(k) runs after each one. Returns the number of
+// moves.
+template <class AfterMove>
+int RandomDrag(VezEvadezator& deformer, std::mt19937& rng, std::vector<double>& targets,
+               int strokes, int steps, double spread, AfterMove after) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(targets.size() / 2) - 1);
+  std::normal_distribution<double> step(0.0, spread);
+  int moves = 0;
+  for (int stroke = 0; stroke < strokes; ++stroke) {
+    const int k = pick(rng);
+    deformer.m_SelectedCtrlPnt = k;
+    for (int s = 0; s < steps; ++s) {
+      targets[2 * k] = std::fmin(0.98, std::fmax(0.02, targets[2 * k] + step(rng)));
+      targets[2 * k + 1] = std::fmin(0.98, std::fmax(0.02, targets[2 * k + 1] + step(rng)));
+      deformer.MoveSelectedControlPoint(targets[2 * k], targets[2 * k + 1]);
+      after(k);
+      ++moves;
+    }
+  }
+  return moves;
 }
 
 inline bool AllFinite(const VezEvadezator& deformer) {
