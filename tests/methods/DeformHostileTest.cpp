@@ -96,7 +96,11 @@ TEST(BatchSetUp, DeformingOnceGivesTheMeshOfOneByOne) {
     SetUpOneByOne(*single, c.rest, c.targets);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(batch->m_ControlPointsNewPos, single->m_ControlPointsNewPos);
-    EXPECT_EQ(Positions(*batch), Positions(*single));
+    // One-point moves update the mesh incrementally, so equal up to rounding.
+    const std::vector<double> batchPositions = Positions(*batch), singlePositions = Positions(*single);
+    ASSERT_EQ(batchPositions.size(), singlePositions.size());
+    for (size_t k = 0; k < batchPositions.size(); k++)
+      ASSERT_NEAR(batchPositions[k], singlePositions[k], 1e-9) << "coordinate " << k;
     // The set-up moved the mesh at all.
     EXPECT_NE(batch->m_Vertices[5 * 21 + 5].m_fX, batch->m_Vertices[5 * 21 + 5].m_fRestX);
   }
