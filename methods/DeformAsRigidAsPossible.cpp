@@ -186,8 +186,13 @@ void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actual
   std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
   ZU_ASSERT(minDist<3.40282347e+38F);
   ZU_ASSERT(ctrlToVertex!=-1);
-  RecordControlPoint(ctrlToVertex, *actualX, *actualY, *actualX, *actualY);
-  if (m_ConstrainedParamToVertex.size() > 3) PrepareDeformator();
+  for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
+                                    &m_RecordedRestPos}) {
+    list->push_back(*actualX);
+    list->push_back(*actualY);
+  }
+  RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
+  if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();
 }
 
 int DeformAsRigidAsPossible::NearestVertex(double x, double y, bool atRest,
@@ -206,31 +211,24 @@ int DeformAsRigidAsPossible::NearestVertex(double x, double y, bool atRest,
   return nearest;
 }
 
-void DeformAsRigidAsPossible::RecordControlPoint(int vertex, double restX, double restY,
-                                                 double targetX, double targetY) {
+void DeformAsRigidAsPossible::RecordControlPoint(int vertex, int point) {
   if (m_ConstrainedVertices.count(vertex) != 0) {
-    // One vertex takes one target: the earlier point on it gives way.
-    const int earlier = static_cast<int>(
+    // One vertex takes one target: the later point on it drives it. Both
+    // points stay in the lists, so that point numbers keep matching those of
+    // the other deformers and of animation files.
+    const size_t k =
         std::find(m_ConstrainedParamToVertex.begin(), m_ConstrainedParamToVertex.end(), vertex) -
-        m_ConstrainedParamToVertex.begin());
-    ZU_ASSERT(earlier < (int)m_ConstrainedParamToVertex.size());
-    std::cout << "[WARNING] Two control points on mesh vertex " << vertex
-              << ": the later one replaces the earlier" << std::endl;
-    m_ConstrainedParamToVertex.erase(m_ConstrainedParamToVertex.begin() + earlier);
-    for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
-                                      &m_RecordedRestPos}) {
-      list->erase(list->begin() + 2 * earlier, list->begin() + 2 * earlier + 2);
-    }
-    if (m_SelectedCtrlPnt == earlier) m_SelectedCtrlPnt = -1;
-    if (m_SelectedCtrlPnt > earlier) m_SelectedCtrlPnt--;
+        m_ConstrainedParamToVertex.begin();
+    ZU_ASSERT(k < m_ConstrainedParamToPoint.size());
+    std::cout << "[WARNING] Control points " << m_ConstrainedParamToPoint[k] + 1 << " and "
+              << point + 1 << " are on one mesh vertex: point " << point + 1
+              << " moves it, point " << m_ConstrainedParamToPoint[k] + 1 << " is ignored"
+              << std::endl;
+    m_ConstrainedParamToPoint[k] = point;
+    return;
   }
-  m_ControlPointsOrigPos.push_back(restX);
-  m_ControlPointsOrigPos.push_back(restY);
-  m_ControlPointsNewPos.push_back(targetX);
-  m_ControlPointsNewPos.push_back(targetY);
-  m_RecordedRestPos.push_back(restX);
-  m_RecordedRestPos.push_back(restY);
   m_ConstrainedParamToVertex.push_back(vertex);
+  m_ConstrainedParamToPoint.push_back(point);
   m_ConstrainedVertices[vertex] = true;
 }
 
@@ -239,19 +237,15 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
   // The lists were emptied or replaced behind the records: every point is
   // placed afresh on the vertex nearest to its rest position, as a history
   // record gives it on the mesh as baked before it.
-  const std::vector<double> rest = m_ControlPointsOrigPos, targets = m_ControlPointsNewPos;
-  m_ControlPointsOrigPos.clear();
-  m_ControlPointsNewPos.clear();
-  m_RecordedRestPos.clear();
+  m_RecordedRestPos = m_ControlPointsOrigPos;
   m_ConstrainedParamToVertex.clear();
+  m_ConstrainedParamToPoint.clear();
   m_ConstrainedVertices.clear();
-  for (size_t k = 0; k + 1 < rest.size(); k += 2) {
+  for (size_t k = 0; k + 1 < m_RecordedRestPos.size(); k += 2) {
     double minDist = kNoVertex;
-    const int nearest = NearestVertex(rest[k], rest[k + 1], true, minDist);
+    const int nearest = NearestVertex(m_RecordedRestPos[k], m_RecordedRestPos[k + 1], true, minDist);
     ZU_ASSERT(nearest!=-1);
-    const bool hasTarget = k + 1 < targets.size();
-    RecordControlPoint(nearest, rest[k], rest[k + 1], hasTarget ? targets[k] : rest[k],
-                       hasTarget ? targets[k + 1] : rest[k + 1]);
+    RecordControlPoint(nearest, static_cast<int>(k / 2));
   }
 }
 
@@ -274,7 +268,7 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   if (m_ConstrainedParamToVertex.size() < 4) return;
 
   const int V = static_cast<int>(m_Vertices.size());
-  const int K = static_cast<int>(m_ControlPointsOrigPos.size());
+  const int K = 2 * static_cast<int>(m_ConstrainedParamToVertex.size());
   const int F = 2 * V - K;
   m_iNumConstrainedParams = K;
   m_iNumFreeParams = F;
@@ -420,9 +414,17 @@ void DeformAsRigidAsPossible::PrepareStep2() {
 void DeformAsRigidAsPossible::Deform() {
   m_NeedsDeform = false;
   if (m_pConstrainedParams == nullptr) return;
-  ZU_ASSERT((int)m_ControlPointsNewPos.size()==m_pConstrainedParams->Rows());
+  // The targets must be those the preparation counted; two points on one
+  // vertex give one constrained pair.
+  ZU_ASSERT(m_ControlPointsNewPos.size()==m_RecordedRestPos.size());
   LinAlgVectorReal& q = *m_pConstrainedParams;
-  for (int i = 0; i < q.Rows(); ++i) q.data[i] = m_ControlPointsNewPos[i];
+  for (int paramID = 0; 2 * paramID + 1 < q.Rows(); ++paramID) {
+    ZU_ASSERT(paramID < (int)m_ConstrainedParamToPoint.size());
+    const size_t point = static_cast<size_t>(m_ConstrainedParamToPoint[paramID]);
+    ZU_ASSERT(2 * point + 1 < m_ControlPointsNewPos.size());
+    q.data[2 * paramID] = m_ControlPointsNewPos[2 * point];
+    q.data[2 * paramID + 1] = m_ControlPointsNewPos[2 * point + 1];
+  }
 
   for (int i = 0; i + 1 < q.Rows(); i += 2) {
     const int paramID = i / 2;

@@ -29,8 +29,9 @@ class DeformQuasiConf;
 // matrices (never 2V x 2V) and factored by banded Cholesky once per
 // preparation; a drag allocates nothing and solves with the kept factor.
 //
-// Fewer than four control points (on distinct vertices) leave the deformer
-// unprepared, and Deform then leaves the mesh as it is.
+// Fewer than four constrained vertices leave the deformer unprepared, and
+// Deform then leaves the mesh as it is. Two control points on one vertex
+// constrain it once, to the later point's target.
 class DeformAsRigidAsPossible : public VezEvadezator {
  public:
   // A triangle of fixed shape fitted to three positions: the triangle of the
@@ -63,8 +64,8 @@ class DeformAsRigidAsPossible : public VezEvadezator {
 
   // Snaps the point to the nearest mesh vertex (current positions; the lowest
   // index among equals), reports "actual=[x, y]", and prepares from the
-  // fourth point on. A point on a vertex that already holds one replaces the
-  // earlier point, with a warning.
+  // fourth point on (outside a batch of points). A point on a vertex that
+  // already holds one takes that vertex over, with a warning.
   void AddControlPoint(double x, double y, double* actualX, double* actualY) override;
   void PrepareDeformator() override;
   // Control vertices to their targets, step 1, and step 2 with rescale. Runs
@@ -100,6 +101,8 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   LinAlgVectorReal* m_pConstrainedParams;
   LinAlgVectorReal* m_pFreeParams;
   std::vector<int> m_ConstrainedParamToVertex;
+  // The control point whose target each constrained vertex takes.
+  std::vector<int> m_ConstrainedParamToPoint;
   std::vector<int> m_FreeParamToVertex;
   std::vector<int> m_ParamToVertex;
   std::vector<int> m_iVertexToParam;
@@ -116,8 +119,9 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // The base class empties or replaces the control-point lists on its own
   // (clear, bake, history replay): the constrained-vertex records follow.
   void KeepRecordsInStep();
-  // Appends a control point on `vertex`; a point already on it is dropped.
-  void RecordControlPoint(int vertex, double restX, double restY, double targetX, double targetY);
+  // Constrains `vertex` to the target of control point `point`; a vertex
+  // constrained already follows the later point, with a warning.
+  void RecordControlPoint(int vertex, int point);
   // The vertex nearest to (x, y) by current or rest positions that beats
   // minDist (lowered to its distance squared), or -1.
   int NearestVertex(double x, double y, bool atRest, double& minDist) const;

@@ -113,6 +113,13 @@ std::vector<double> AddPoints(VezEvadezator& d, const std::vector<double>& point
   return placed;
 }
 
+// Runs a step without its console output.
+void Quietly(const std::function<void()>& step) {
+  testing::internal::CaptureStdout();
+  step();
+  testing::internal::GetCapturedStdout();
+}
+
 void ExpectPositionsNear(const Positions& actual, const Positions& expected, double tolerance) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) {
@@ -414,7 +421,10 @@ TEST(ARAPControlPoints, FewerThanFourPointsLeaveTheMeshAlone) {
   EXPECT_TRUE(d->m_ControlPointsNewPos.empty());
 }
 
-TEST(ARAPControlPoints, TheLaterOfTwoPointsOnOneVertexWins) {
+// Two points on one vertex: both stay in the lists (point numbers keep
+// matching the other deformers and animation files), the later one drives
+// the vertex, the earlier one is ignored.
+TEST(ARAPControlPoints, TheLaterOfTwoPointsOnOneVertexDrivesIt) {
   auto d = MakeDeformer(false, 4, 4);
   AddPoints(*d, {0.25, 0.25, 0.75, 0.25, 0.75, 0.75});
   testing::internal::CaptureStdout();
@@ -422,20 +432,31 @@ TEST(ARAPControlPoints, TheLaterOfTwoPointsOnOneVertexWins) {
   d->AddControlPoint(0.74, 0.26, &x, &y);
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_THAT(output, HasSubstr("actual=[0.75, 0.25]\n[WARNING] "));
-  EXPECT_EQ(d->m_ControlPointsOrigPos, (std::vector<double>{0.25, 0.25, 0.75, 0.75, 0.75, 0.25}));
+  EXPECT_EQ(d->m_ControlPointsOrigPos,
+            (std::vector<double>{0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.75, 0.25}));
   EXPECT_EQ(d->m_ConstrainedParamToVertex.size(), 3u);
   EXPECT_EQ(d->m_ConstrainedVertices.size(), 3u);
   EXPECT_EQ(d->m_pStep1Matrix, nullptr);
-  // A fourth distinct vertex prepares, and the result is the reference one.
+  // A fourth distinct vertex prepares, and the result is the reference one
+  // with the later point's target.
   AddPoints(*d, {0.25, 0.75});
   ASSERT_NE(d->m_pStep1Matrix, nullptr);
-  std::vector<double> targets = {0.2, 0.3, 0.8, 0.8, 0.7, 0.2, 0.25, 0.75};
+  EXPECT_EQ(d->m_iNumConstrainedParams, 8);
+  std::vector<double> targets = {0.2, 0.3, 0.9, 0.1, 0.8, 0.8, 0.7, 0.2, 0.25, 0.75};
   d->MoveAllControlPoints(targets);
-  const int vertices[4] = {6, 18, 16, 8};
+  const int vertices[5] = {6, -1, 18, 16, 8};
   std::map<int, std::complex<double>> onVertices;
-  for (int k = 0; k < 4; ++k) onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
+  for (int k = 0; k < 5; ++k)
+    if (vertices[k] >= 0) onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
   ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, MeshOf(*d).rest, false),
                       1e-9);
+
+  // Set up as one batch (initial points, an animation's first lines), with
+  // a target for every point: no stop, the same mesh.
+  auto batch = MakeDeformer(false, 4, 4);
+  std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.74, 0.26, 0.25, 0.75};
+  Quietly([&] { batch->InitializeCtrlPntState(rest, targets); });
+  ExpectPositionsNear(Current(*batch), Current(*d), 1e-12);
 }
 
 TEST(ARAPControlPoints, EveryVertexConstrainedSolvesNothing) {
@@ -550,13 +571,6 @@ TEST(ARAPControlPoints, MapMeshVerticesLeavesTheVertices) {
 
 // ---------------------------------------------------------------------------
 // The quasi-conformal first step
-
-// Deforms quietly (the inner deformer prints its maps).
-void Quietly(const std::function<void()>& step) {
-  testing::internal::CaptureStdout();
-  step();
-  testing::internal::GetCapturedStdout();
-}
 
 // With quasiConf the free vertices are the affine-quadruplet quasi-conformal
 // images of their rest positions, written out independently, and they follow
