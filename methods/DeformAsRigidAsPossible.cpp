@@ -299,7 +299,8 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   m_pStep2Linear = new LinAlgVectorReal(F, 0.0);
   m_pStep2Rhs = new LinAlgVectorReal(F, 0.0);
 
-  PrepareStep1();
+  // With quasiConf the inner deformer places the free vertices: M is unused.
+  if (!m_bQuasiConf) PrepareStep1();
 
   for (size_t k = 0; k < m_Faces.size(); ++k) {
     const ImgFace& face = m_Faces[k];
