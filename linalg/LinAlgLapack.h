@@ -31,6 +31,11 @@ void dgecon_(const char* norm, const int* n, const double* a, const int* lda, co
              double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
 double dlange_(const char* norm, const int* m, const int* n, const double* a, const int* lda,
                double* work, std::size_t normLength);
+// Banded symmetric positive definite: Cholesky factorisation and solve.
+void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info,
+             std::size_t uploLength);
+void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab,
+             const int* ldab, double* b, const int* ldb, int* info, std::size_t uploLength);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
             double* work, const int* lwork, int* info, std::size_t jobzLength,
             std::size_t uploLength);

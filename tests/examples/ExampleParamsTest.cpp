@@ -12,13 +12,20 @@ TEST(ExampleParams, ReadsToExactlyItsModulesAndKeys) {
   testing::internal::CaptureStdout();
   params.PrintParams();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Module = ARAP\n"
+            "\t'Name' = [As, Rigid, As, Possible]\n"
+            "\t'Type' = [DeformAsRigidAsPossible]\n"
+            "Module = ARAPRescale\n"
+            "\t'Name' = [ARAP, Rescale]\n"
+            "\t'Rescale' = [true]\n"
+            "\t'Type' = [DeformAsRigidAsPossible]\n"
             "Module = General\n"
             "\t'AnimationFile' = [none]\n"
             "\t'AnimationOutput' = [out/]\n"
             "\t'ColsRows' = [4, 3]\n"
             "\t'DeformSetting' = [Mesh]\n"
             "\t'Deformators' = [Null, MeanValue, Similarity, Rigid, QCAffine, QCMeanValue, "
-            "QCMoebius, QCMLS, Lines, LinesNoMoebius]\n"
+            "QCMoebius, QCMLS, Lines, LinesNoMoebius, ARAP, ARAPRescale]\n"
             "\t'Image' = [examples/testcard.bmp]\n"
             "\t'WindowDims' = [1200, 900]\n"
             "Module = Lines\n"
