@@ -55,8 +55,15 @@ R4Matrix BestRotation(const RNArray<R3Point*>& points1, const RNArray<R3Point*>&
     weightSum += w;
   }
   if (weightSum == 0.0) return R4identity_matrix;
+  double size = 0.0;
   for (auto& row : m)
-    for (double& v : row) v /= weightSum;
+    for (double& v : row) {
+      v /= weightSum;
+      size += v * v;
+    }
+  // Offsets that do not vary (a set gathered on one spot) say nothing about
+  // a rotation.
+  if (size == 0.0) return R4identity_matrix;
 
   const double trace = m[0][0] + m[1][1] + m[2][2];
   LinAlgMatrixReal horn(4, 4, 0.0);

@@ -308,8 +308,8 @@ bool R3Contains(const R3Triangle& triangle, const R3Box& box) {
 bool R3Contains(const R3Triangle& triangle, const R3Sphere& sphere) {
   return sphere.IsPoint() && R3Contains(triangle, sphere.Center());
 }
+// Convex: the corners decide, whichever way the other triangle winds.
 bool R3Contains(const R3Triangle& triangle, const R3Triangle& other) {
-  if (!R3Contains(triangle.Plane(), other.Plane())) return false;
   if (!R3Contains(triangle.Box(), other)) return false;
   for (int k = 0; k < 3; k++)
     if (!R3Contains(triangle, Corner(other, k))) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "R3Box.h"
+#include "R3Isect.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
 
@@ -33,6 +34,10 @@ R3Box R3Ellipsoid::BBox() const {
 R3Sphere R3Ellipsoid::BSphere() const {
   return R3Sphere(cs.Origin(),
                   std::max({std::fabs(radii.x), std::fabs(radii.y), std::fabs(radii.z)}));
+}
+
+bool R3Ellipsoid::Intersects(const R3Plane& plane) const {
+  return R3Intersects(plane, *this, nullptr);
 }
 
 int R3InitEllipsoid() { return 1; }

@@ -23,6 +23,10 @@ class R3Ellipsoid : public R3Solid {
   R3Sphere BSphere() const override;
   void Draw(RNFlags flags) const override;
 
+  using R3Shape::Intersects;
+  // Stops with "Not implemented": the cut is not computed.
+  bool Intersects(const R3Plane& plane) const override;
+
  private:
   R3CoordSystem cs;
   R3Vector radii;

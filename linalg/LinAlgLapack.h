@@ -49,6 +49,8 @@ void zgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, Li
              const int* lda, double* s, LinAlgComplex* u, const int* ldu, LinAlgComplex* vt,
              const int* ldvt, LinAlgComplex* work, const int* lwork, double* rwork, int* info,
              std::size_t jobuLength, std::size_t jobvtLength);
+void zgeqrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, LinAlgComplex* tau,
+             LinAlgComplex* work, const int* lwork, int* info);
 void zgetrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, int* ipiv, int* info);
 void zgetri_(const int* n, LinAlgComplex* a, const int* lda, const int* ipiv, LinAlgComplex* work,
              const int* lwork, int* info);

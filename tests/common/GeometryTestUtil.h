@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "R2Point.h"
 #include "R2Vector.h"
@@ -70,6 +71,13 @@ inline R3Vector RandomUnitVector(std::mt19937& random) {
   R3Vector v(x, y, coordinate(random));
   v.Normalize();
   return v;
+}
+
+// The points as the pointer array the point-set operations take.
+inline RNArray<R3Point*> PointerArray(std::vector<R3Point>& points) {
+  RNArray<R3Point*> array;
+  for (R3Point& p : points) array.Insert(&p);
+  return array;
 }
 
 inline void ExpectNear(const R2Vector& actual, const R2Vector& expected, double tolerance) {

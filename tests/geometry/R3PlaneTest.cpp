@@ -24,13 +24,6 @@ void ExpectPlane(const R3Plane& plane, double a, double b, double c, double d,
   EXPECT_NEAR(plane.D(), d, tolerance);
 }
 
-// The points as the pointer array the fit takes.
-RNArray<R3Point*> PointerArray(std::vector<R3Point>& points) {
-  RNArray<R3Point*> array;
-  for (R3Point& p : points) array.Insert(&p);
-  return array;
-}
-
 // A random plane whose normal has the given length.
 R3Plane RandomPlane(std::mt19937& random, double normalLength = 1.0) {
   const R3Point p = RandomPoint(random);
