@@ -5,6 +5,7 @@
 //     sets so that every step recomputes;
 //   BM_*OnePoint: one selected point is dragged (the mouse), along a small
 //     circle so that every step moves it.
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
@@ -30,7 +31,17 @@ const bool kSingleThreaded = [] {
   return true;
 }();
 
-enum Method { MEAN_VALUE, MLS_SIMILARITY, MLS_RIGID, QC_AFFINE, QC_MEAN_VALUE, QC_PER_VERTEX };
+enum Method {
+  MEAN_VALUE,
+  MLS_SIMILARITY,
+  MLS_RIGID,
+  QC_AFFINE,
+  QC_MEAN_VALUE,
+  QC_PER_VERTEX,
+  ARAP,
+  ARAP_RESCALE,
+  ARAP_QUASI_CONF
+};
 
 std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
   switch (method) {
@@ -45,6 +56,10 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
     case QC_PER_VERTEX:
       return std::make_unique<DeformQuasiConf>(image, "QC",
                                                DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
+    case ARAP: return std::make_unique<DeformAsRigidAsPossible>(false, false, image, "ARAP");
+    case ARAP_RESCALE: return std::make_unique<DeformAsRigidAsPossible>(false, true, image, "ARAP");
+    case ARAP_QUASI_CONF:
+      return std::make_unique<DeformAsRigidAsPossible>(true, true, image, "ARAP");
   }
   return nullptr;
 }
@@ -165,6 +180,9 @@ void QuasiConfSizes(benchmark::internal::Benchmark* b) {
 void BM_QuasiConfAffine(benchmark::State& state) { AllPointsStep(state, QC_AFFINE); }
 void BM_QuasiConfMeanValue(benchmark::State& state) { AllPointsStep(state, QC_MEAN_VALUE); }
 void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+void BM_QuasiConfPerVertexMLSOnePoint(benchmark::State& state) {
+  OnePointStep(state, QC_PER_VERTEX);
+}
 void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
@@ -242,6 +260,7 @@ BENCHMARK(BM_LinesTPSNoMoebiusPreparation)->Arg(99)->ArgName("mesh")->Unit(bench
 BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
@@ -250,5 +269,34 @@ BENCHMARK(BM_MLSRigidAllPoints)->Apply(MeshSizes);
 BENCHMARK(BM_MeanValueCoordsOnePoint)->Apply(MeshSizes);
 BENCHMARK(BM_MLSSimilarityOnePoint)->Apply(MeshSizes);
 BENCHMARK(BM_MLSRigidOnePoint)->Apply(MeshSizes);
+
+// As-rigid-as-possible: one drag step (a selected point moves), and the
+// preparation that every added control point runs (both systems assembled and
+// factored, the fitted triangles set up).
+void ARAPMeshSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {30, 50, 100}) b->Args({resolution, 8});
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
+}
+
+void ARAPAddedPoint(benchmark::State& state, Method method) {
+  Scene scene = MakeScene(state, method);
+  for (auto _ : state) {
+    scene.deformer->PrepareDeformator();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ARAPOnePoint(benchmark::State& state) { OnePointStep(state, ARAP); }
+void BM_ARAPRescaleOnePoint(benchmark::State& state) { OnePointStep(state, ARAP_RESCALE); }
+void BM_ARAPQuasiConfRescaleOnePoint(benchmark::State& state) {
+  OnePointStep(state, ARAP_QUASI_CONF);
+}
+void BM_ARAPAddedPoint(benchmark::State& state) { ARAPAddedPoint(state, ARAP_RESCALE); }
+
+BENCHMARK(BM_ARAPOnePoint)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPRescaleOnePoint)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPQuasiConfRescaleOnePoint)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

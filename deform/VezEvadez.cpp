@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
@@ -74,6 +75,11 @@ const DeformatorType kDeformatorTypes[] = {
     {"DeformMeanValueCoords", {},
      [](const TypeArgs& a) -> VezEvadezator* {
        return new DeformMeanValueCoords(a.image, a.displayName);
+     }},
+    {"DeformAsRigidAsPossible", {"QuasiConf", "Rescale"},
+     [](const TypeArgs& a) -> VezEvadezator* {
+       return new DeformAsRigidAsPossible(a.keys.IsTrue("QuasiConf"), a.keys.IsTrue("Rescale"),
+                                          a.image, a.displayName);
      }},
     // The null deformer shows its module's name, never "Name".
     {"NullDeformator", {},

@@ -31,6 +31,11 @@ void dgecon_(const char* norm, const int* n, const double* a, const int* lda, co
              double* rcond, double* work, int* iwork, int* info, std::size_t normLength);
 double dlange_(const char* norm, const int* m, const int* n, const double* a, const int* lda,
                double* work, std::size_t normLength);
+// Banded symmetric positive definite: Cholesky factorisation and solve.
+void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info,
+             std::size_t uploLength);
+void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab,
+             const int* ldab, double* b, const int* ldb, int* info, std::size_t uploLength);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
             double* work, const int* lwork, int* info, std::size_t jobzLength,
             std::size_t uploLength);
@@ -44,6 +49,8 @@ void zgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, Li
              const int* lda, double* s, LinAlgComplex* u, const int* ldu, LinAlgComplex* vt,
              const int* ldvt, LinAlgComplex* work, const int* lwork, double* rwork, int* info,
              std::size_t jobuLength, std::size_t jobvtLength);
+void zgeqrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, LinAlgComplex* tau,
+             LinAlgComplex* work, const int* lwork, int* info);
 void zgetrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, int* ipiv, int* info);
 void zgetri_(const int* n, LinAlgComplex* a, const int* lda, const int* ipiv, LinAlgComplex* work,
              const int* lwork, int* info);

@@ -1,6 +1,7 @@
 #include "DeformQuasiConf.h"
 
 #include "DeformMeanValueCoords.h"
+#include "LinAlgProducts.h"
 #include "LinAlgSmallSolvers.h"
 #include "ZuAssert.h"
 
@@ -103,6 +104,27 @@ void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
   row[5] = -omegaBar;
 }
 
+// Gram-Schmidt on the two columns of a 6 x 2 basis; false when they are
+// (nearly) dependent.
+bool Orthonormalise(LinAlgComplex* basis) {
+  double norm = 0;
+  for (int i = 0; i < 6; ++i) norm += basis[i].re * basis[i].re + basis[i].im * basis[i].im;
+  norm = std::sqrt(norm);
+  if (!(norm > 0) || !std::isfinite(norm)) return false;
+  for (int i = 0; i < 6; ++i) basis[i] = basis[i] * (1.0 / norm);
+  for (int pass = 0; pass < 2; ++pass) {
+    LinAlgComplex dot(0, 0);
+    for (int i = 0; i < 6; ++i) dot += Conj(basis[i]) * basis[6 + i];
+    for (int i = 0; i < 6; ++i) basis[6 + i] -= basis[i] * dot;
+  }
+  double second = 0;
+  for (int i = 0; i < 6; ++i) second += basis[6 + i].re * basis[6 + i].re + basis[6 + i].im * basis[6 + i].im;
+  second = std::sqrt(second);
+  if (!(second > 1e-8 * norm) || !std::isfinite(second)) return false;
+  for (int i = 0; i < 6; ++i) basis[6 + i] = basis[6 + i] * (1.0 / second);
+  return true;
+}
+
 LinAlgComplex WeightedOmega(int k, int N) {
   return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
 }
@@ -156,7 +178,9 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_GoodMobiusW(2, 2),
       m_GoodAffineCoeffs(2, 2, 0.0),
       m_MLSReady(false),
-      m_MLSDeformed(false) {
+      m_MLSDeformed(false),
+      m_SharedTarget{},
+      m_SharedTargetValid(false) {
   SetIdentity(m_MobiusZ);
   SetIdentity(m_MobiusW);
   SetIdentity(m_GoodMobiusW);
@@ -563,8 +587,11 @@ void DeformQuasiConf::ReportTiming() {
 }
 
 void DeformQuasiConf::Deform() {
-  if (!m_NeedsDeform) return;
+  // The flag alone would drop a drag step that arrives before the previous
+  // one was drawn: moved control points always deform.
+  if (!m_NeedsDeform && m_DeformedTargets == m_ControlPointsNewPos) return;
   m_NeedsDeform = false;
+  m_DeformedTargets = m_ControlPointsNewPos;
   ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
   // Points changed behind the preparation (a mode set directly, lists
   // written directly): prepare for what is there now.
@@ -691,7 +718,7 @@ void DeformQuasiConf::UpdatePipelineVertices() {
     for (int i = 0; i < V; ++i) {
       const LinAlgComplex& z = m_VertexNormalised[i];
       if (!DeformMeanValueCoords::CalcMVC(m_MVCOrigPos, z.re, z.im, m_ScratchCoords)) continue;
-      std::copy(m_ScratchCoords.begin(), m_ScratchCoords.end(), m_VertexCoords.begin() + static_cast<size_t>(i) * N);
+      for (int k = 0; k < N; ++k) m_VertexCoords[i + static_cast<size_t>(k) * V] = m_ScratchCoords[k];
       m_VertexCoordsUsable[i] = 1;
     }
   }
@@ -719,19 +746,26 @@ void DeformQuasiConf::MapMeshVertices() {
   const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
   const int V = static_cast<int>(m_Vertices.size());
   const int N = static_cast<int>(m_MVCNewPos.size() / 2);
+  const bool meanValue = m_Mode == INTER_OP_MEAN_VAL_COORDS;
+  if (meanValue) {
+    // Every vertex's combination of the normalised targets in one product:
+    // (V x N coordinates) times (N x 2: the targets' x and y).
+    m_TargetColumns.resize(2 * static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) {
+      m_TargetColumns[k] = m_MVCNewPos[2 * k];
+      m_TargetColumns[N + k] = m_MVCNewPos[2 * k + 1];
+    }
+    m_CombinedTargets.resize(2 * static_cast<size_t>(V));
+    LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
+                         m_CombinedTargets.data(), V);
+  }
   for (int i = 0; i < V; ++i) {
     ImgVertex& v = m_Vertices[i];
     LinAlgComplex w = m_VertexNormalised[i];
     if (m_Mode == INTER_OP_AFFINE_QUAD) {
       w = a * w + b * Conj(w);
-    } else if (m_Mode == INTER_OP_MEAN_VAL_COORDS && m_VertexCoordsUsable[i]) {
-      const double* c = &m_VertexCoords[static_cast<size_t>(i) * N];
-      double x = 0, y = 0;
-      for (int k = 0; k < N; ++k) {
-        x += c[k] * m_MVCNewPos[2 * k];
-        y += c[k] * m_MVCNewPos[2 * k + 1];
-      }
-      w = LinAlgComplex(x, y);
+    } else if (meanValue && m_VertexCoordsUsable[i]) {
+      w = LinAlgComplex(m_CombinedTargets[i], m_CombinedTargets[V + i]);
     }
     w = inverseTargetMap(w);
     if (!IsFinite(w)) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
@@ -752,6 +786,14 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   m_FrameRows.assign(static_cast<size_t>(V) * N, LinAlgComplex(0, 0));
   m_FrameWeights.assign(static_cast<size_t>(V) * N, 0.0);
   m_Mapped.resize(V);
+  m_TargetPoints.resize(N);
+  m_TargetRows.resize(6 * static_cast<size_t>(N));
+  m_System.resize(6 * static_cast<size_t>(N));
+  m_Triangle.resize(36);
+  m_RightVectors.resize(36);
+  m_Iterate.resize(12);
+  m_Bases.assign(12 * static_cast<size_t>(V), LinAlgComplex(0, 0));
+  m_BasisValid.assign(V, 0);
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
 
   LinAlgVectorComplex Z(N);
@@ -804,24 +846,105 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   m_MLSReady = true;
 }
 
-bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgVectorComplex& targets,
-                                              LinAlgVectorReal& weights,
-                                              LinAlgMatrixComplex& targetNormalisation,
-                                              LinAlgComplex& out) {
-  const int N = targets.Rows();
+bool DeformQuasiConf::TargetNormalisation(int vertex, LinAlgComplex* x) {
+  const int N = static_cast<int>(m_TargetRows.size() / 6);
+  if (N == 4) {
+    // Four points: the weighted system has the same two-dimensional null
+    // space at every vertex, and the choice between its two maps does not
+    // depend on the weights either.
+    if (!m_SharedTargetValid) return false;
+    std::copy(m_SharedTarget, m_SharedTarget + 6, x);
+    return true;
+  }
+  // The vertex's weighted system.
+  const double* weights = &m_FrameWeights[static_cast<size_t>(vertex) * N];
+  LinAlgComplex* system = m_System.data();
+  for (int c = 0; c < 6; ++c) {
+    for (int j = 0; j < N; ++j) system[c * N + j] = m_TargetRows[c * N + j] * weights[j];
+  }
+  // Its two smallest right singular vectors span what the normalisation
+  // needs. From the span of the neighbouring vertex (or of this vertex at the
+  // last drag), inverse iteration with the system's triangular factor
+  // converges in a few steps; otherwise, or when it does not converge, a
+  // singular value decomposition gives it.
+  LinAlgComplex* basis = &m_Bases[static_cast<size_t>(vertex) * 12];
+  bool found = false;
+  const bool neighbour = vertex > 0 && m_BasisValid[vertex - 1];
+  if (N >= 6 && (m_BasisValid[vertex] || neighbour) && LinAlgQRTriangle(N, 6, system, m_Triangle.data())) {
+    if (neighbour) std::copy(basis - 12, basis, basis);
+    found = InverseIteration(basis);
+  }
+  if (!found) {
+    double values[6];
+    if (!LinAlgRightSingularVectors(N, 6, system, values, m_RightVectors.data())) return false;
+    for (int i = 0; i < 6; ++i) {
+      basis[i] = Conj(m_RightVectors[i * 6 + 5]);
+      basis[6 + i] = Conj(m_RightVectors[i * 6 + 4]);
+    }
+    m_BasisValid[vertex] = 1;
+  }
+  LinAlgComplex xPlus[6], xMinus[6];
+  NGonCandidates(basis + 6, basis, xPlus, xMinus);
+  std::copy(ChooseWeighted(xPlus, xMinus), ChooseWeighted(xPlus, xMinus) + 6, x);
+  return true;
+}
+
+bool DeformQuasiConf::InverseIteration(LinAlgComplex* basis) {
+  const LinAlgComplex* R = m_Triangle.data();
+  for (int k = 0; k < 6; ++k) {
+    if (!(R[k * 6 + k].Power() > 0) || !IsFinite(R[k * 6 + k])) return false;
+  }
+  LinAlgComplex* next = m_Iterate.data();
+  double previousChange = 0;
+  // Past a dozen steps the decomposition is cheaper.
+  for (int step = 0; step < 12; ++step) {
+    std::copy(basis, basis + 12, next);
+    // (R^H R)^-1 applied to the span, then made orthonormal again.
+    LinAlgSolveUpperTriangular(6, 2, R, next, true);
+    LinAlgSolveUpperTriangular(6, 2, R, next, false);
+    if (!Orthonormalise(next)) return false;
+    // How far the span moved: the part of the new basis outside the old.
+    double change = 0;
+    for (int c = 0; c < 2; ++c) {
+      LinAlgComplex projection[2];
+      for (int b = 0; b < 2; ++b) {
+        projection[b] = LinAlgComplex(0, 0);
+        for (int i = 0; i < 6; ++i) projection[b] += Conj(basis[6 * b + i]) * next[6 * c + i];
+      }
+      for (int i = 0; i < 6; ++i) {
+        const LinAlgComplex outside =
+            next[6 * c + i] - basis[i] * projection[0] - basis[6 + i] * projection[1];
+        change += outside.re * outside.re + outside.im * outside.im;
+      }
+    }
+    change = std::sqrt(change);
+    std::copy(next, next + 12, basis);
+    if (!std::isfinite(change)) return false;
+    // The remaining distance to the limit is about change * rate / (1 - rate).
+    if (change < 1e-14) return true;
+    if (step > 0) {
+      const double rate = change / previousChange;
+      if (rate < 0.5 && change * rate / (1 - rate) < 1e-12) return true;
+    }
+    previousChange = change;
+  }
+  return false;
+}
+
+bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
+  const int N = static_cast<int>(m_TargetRows.size() / 6);
   const VertexFrame& frame = m_Frames[vertex];
   if (!frame.usable) {
     out = LinAlgComplex(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
     return true;
   }
-  std::copy(&m_FrameWeights[static_cast<size_t>(vertex) * N],
-            &m_FrameWeights[static_cast<size_t>(vertex) * N] + N, weights.data);
-  QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(targets, weights, targetNormalisation);
-  const Moebius targetMap(targetNormalisation);
+  LinAlgComplex x[6];
+  if (!TargetNormalisation(vertex, x)) return false;
+  const Moebius targetMap(x[0], x[1], x[2], x[3]);
   if (!targetMap.Regular()) return false;
   const LinAlgComplex* h = &m_FrameRows[static_cast<size_t>(vertex) * N];
   LinAlgComplex w(0, 0);
-  for (int j = 0; j < N; ++j) w += h[j] * targetMap(targets.data[j]);
+  for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
   out = targetMap.Inverse(w);
   return IsFinite(out);
 }
@@ -846,16 +969,30 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     PrepareMovingLeastSquares();
     m_MLSDeformed = false;
   }
-  LinAlgVectorComplex targets(N);
-  LinAlgVectorReal weights(N, 0.0);
-  LinAlgMatrixComplex targetNormalisation(2, 2);
+  // The rows of the targets' N-gon system, shared by every vertex.
   for (int j = 0; j < N; ++j) {
-    targets(j) = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+    m_TargetPoints[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+    LinAlgComplex row[6];
+    NGonRow(m_TargetPoints[j], WeightedOmega(j, N), row);
+    for (int c = 0; c < 6; ++c) m_TargetRows[c * N + j] = row[c];
+  }
+  m_SharedTargetValid = false;
+  if (N == 4) {
+    double values[4];
+    if (LinAlgRightSingularVectors(4, 6, m_TargetRows.data(), values, m_RightVectors.data())) {
+      LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
+      for (int i = 0; i < 6; ++i) {
+        u[i] = Conj(m_RightVectors[i * 6 + 4]);
+        v[i] = Conj(m_RightVectors[i * 6 + 5]);
+      }
+      NGonCandidates(u, v, xPlus, xMinus);
+      const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
+      std::copy(x, x + 6, m_SharedTarget);
+      m_SharedTargetValid = true;
+    }
   }
   bool good = true;
-  for (int i = 0; good && i < V; ++i) {
-    good = MapByMovingLeastSquares(i, targets, weights, targetNormalisation, m_Mapped[i]);
-  }
+  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return;

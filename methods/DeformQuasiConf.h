@@ -155,8 +155,9 @@ class DeformQuasiConf : public VezEvadezator {
   LinAlgComplex MapThroughPipeline(LinAlgComplex rest, bool& moved);
   void PrepareMovingLeastSquares();
   void DeformMovingLeastSquares();
-  bool MapByMovingLeastSquares(int vertex, LinAlgVectorComplex& targets, LinAlgVectorReal& weights,
-                               LinAlgMatrixComplex& targetNormalisation, LinAlgComplex& out);
+  bool MapByMovingLeastSquares(int vertex, LinAlgComplex& out);
+  bool TargetNormalisation(int vertex, LinAlgComplex* x);
+  bool InverseIteration(LinAlgComplex* basis);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
   void PrepareLineConstraints();
@@ -165,6 +166,8 @@ class DeformQuasiConf : public VezEvadezator {
   bool DrawLineConstraints(VezEvadezWindow* window);
   void ReleaseLineConstraints();
 
+  // The targets of the last deformation.
+  std::vector<double> m_DeformedTargets;
   // The rest points and the vertex rest positions the kept data belongs to.
   std::vector<double> m_PreparedRest;
   int m_PreparedMode;
@@ -177,16 +180,33 @@ class DeformQuasiConf : public VezEvadezator {
   LinAlgMatrixReal m_GoodAffineCoeffs;
   std::vector<double> m_GoodMVCNewPos;
   std::vector<LinAlgComplex> m_VertexNormalised;  // m_MobiusZ of each rest vertex
-  std::vector<double> m_VertexCoords;             // mean value coordinates, vertex-major
+  std::vector<double> m_VertexCoords;  // mean value coordinates, V x N column-major
   std::vector<char> m_VertexCoordsUsable;
   std::vector<double> m_ScratchCoords;
+  std::vector<double> m_TargetColumns;
+  std::vector<double> m_CombinedTargets;
   // Mode 4.
+  bool m_MLSReady;
+  bool m_MLSDeformed;
   std::vector<VertexFrame> m_Frames;
   std::vector<LinAlgComplex> m_FrameRows;  // per vertex: N fit factors
   std::vector<double> m_FrameWeights;      // per vertex: N normalised weights
   std::vector<LinAlgComplex> m_Mapped;
-  bool m_MLSReady;
-  bool m_MLSDeformed;
+  // Per drag: the targets, their N-gon system (N x 6, column-major) and, for
+  // four points, the one normalisation every vertex shares.
+  std::vector<LinAlgComplex> m_TargetPoints;
+  std::vector<LinAlgComplex> m_TargetRows;
+  LinAlgComplex m_SharedTarget[6];
+  bool m_SharedTargetValid;
+  // Per vertex: an orthonormal basis (6 x 2) of the span its target
+  // normalisation came from at the last drag, the start of the next one.
+  std::vector<LinAlgComplex> m_Bases;
+  std::vector<char> m_BasisValid;
+  // Scratch of one vertex.
+  std::vector<LinAlgComplex> m_System;
+  std::vector<LinAlgComplex> m_Triangle;
+  std::vector<LinAlgComplex> m_RightVectors;
+  std::vector<LinAlgComplex> m_Iterate;
 };
 
 #endif

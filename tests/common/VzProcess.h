@@ -8,13 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "VzTestFiles.h"
+#include "VzTestWait.h"
 
 struct VzProcessResult {
   int status = 0;   // exit status, -signal when a signal ended it, -1000 when it hung
@@ -22,19 +20,11 @@ struct VzProcessResult {
   std::string err;  // error stream
 };
 
-inline std::string VzReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // argv[0] is the program's path. A program still running after
 // timeoutSeconds is killed and reported as hung.
 inline VzProcessResult VzRunProcess(const std::vector<std::string>& argv, int timeoutSeconds = 60) {
-  char dir[] = "/tmp/vz_processXXXXXX";
-  const std::string folder = mkdtemp(dir);
-  const std::string outPath = folder + "/out", errPath = folder + "/err";
+  const vztest::TempDir folder;
+  const std::string outPath = folder / "out", errPath = folder / "err";
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
@@ -47,24 +37,17 @@ inline VzProcessResult VzRunProcess(const std::vector<std::string>& argv, int ti
   }
   VzProcessResult result;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      result.status = -1000;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (result.status != -1000) {
+  const bool ended =
+      vztest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutSeconds);
+  if (ended) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  } else {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    result.status = -1000;
   }
-  result.out = VzReadWholeFile(outPath);
-  result.err = VzReadWholeFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  rmdir(folder.c_str());
+  result.out = vztest::ReadFile(outPath);
+  result.err = vztest::ReadFile(errPath);
   return result;
 }
 

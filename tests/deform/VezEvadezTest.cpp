@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DeformAsRigidAsPossible.h"
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
@@ -303,6 +304,63 @@ Mesh:
       EXPECT_NEAR(v.m_fX, v.m_fRestX, 1e-9);
       EXPECT_NEAR(v.m_fY, v.m_fRestY, 1e-9);
     }
+  }
+}
+
+TEST(GetDeformator, AsRigidAsPossibleTakesItsFlagsOnlyFromTrue) {
+  Factory f(R"(General:
+	DeformSetting	Mesh
+	InitCtrlPnts	[0.25 0.25 0.75 0.25 0.75 0.75 0.25 0.75]
+	DeformCtrlPnts	[0.2 0.25]
+Rescaled:
+	Type	DeformAsRigidAsPossible
+	Name	[Rigid Rescaled]
+	Rescale	true
+	QuasiConf	yes
+Capitalised:
+	Type	DeformAsRigidAsPossible
+	Rescale	True
+Plain:
+	Type	DeformAsRigidAsPossible
+QuasiConformal:
+	Type	DeformAsRigidAsPossible
+	Name	[Quasi Rigid]
+	QuasiConf	true
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[4 4]
+	DefaultRect	[0 1 0 1]
+)");
+  struct Case {
+    const char* module;
+    const char* name;
+    bool rescale;
+    bool quasiConf;
+  };
+  const Case cases[] = {{"Rescaled", "Rigid Rescaled", true, false},
+                        {"Capitalised", "Capitalised", false, false},
+                        {"Plain", "Plain", false, false},
+                        {"QuasiConformal", "Quasi Rigid", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    std::unique_ptr<VezEvadezator> deformer = f.Make(c.module);
+    auto* arap = dynamic_cast<DeformAsRigidAsPossible*>(deformer.get());
+    ASSERT_NE(arap, nullptr);
+    EXPECT_STREQ(arap->GetDeformatorName(), c.name);
+    EXPECT_EQ(arap->m_bRescale, c.rescale);
+    EXPECT_EQ(arap->m_bQuasiConf, c.quasiConf);
+    if (c.quasiConf) {
+      ASSERT_NE(arap->m_pQuasiConf, nullptr);
+      EXPECT_STREQ(arap->m_pQuasiConf->GetDeformatorName(), "QuasiConf_Quasi Rigid");
+      EXPECT_EQ(arap->m_pQuasiConf->m_Mode, DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    } else {
+      EXPECT_EQ(arap->m_pQuasiConf, nullptr);
+    }
+    EXPECT_THAT(f.printed, HasSubstr("actual=[0.75, 0.75]"));
+    // Prepared from the fourth point; the first point's vertex follows it.
+    ASSERT_NE(arap->m_pStep1Matrix, nullptr);
+    EXPECT_EQ(arap->m_Vertices[6].m_fX, 0.2);
+    EXPECT_EQ(arap->m_Vertices[6].m_fY, 0.25);
   }
 }
 

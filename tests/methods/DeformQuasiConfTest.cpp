@@ -66,10 +66,13 @@ struct Fixture {
   DeformQuasiConf deformer;
 };
 
-// No three points on a line and no four on a circle, with some margin.
+// No three points on a line and no four on a circle, with some margin. Many
+// points are normalised by a least-squares fit to all of them, which small
+// subsets on a line or circle do not spoil (and random points hardly avoid).
 bool WellPosed(const std::vector<double>& flat) {
   const std::vector<C> p = Points(flat);
   const size_t n = p.size();
+  if (n > 8) return true;
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j)
       for (size_t k = j + 1; k < n; ++k) {
@@ -102,14 +105,26 @@ const int kModes[] = {1, 2, 3, 4};
 TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
   std::mt19937 rng(13);
   for (int mode : kModes) {
-    for (int n = 4; n <= 8; ++n) {
+    for (int n : {4, 5, 6, 7, 8, 12}) {
       SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points");
       Fixture f(mode);
       const std::vector<double> rest = WellPosedPoints(rng, n);
-      const std::vector<double> targets = WellPosedTargets(rng, rest);
+      std::vector<double> targets = WellPosedTargets(rng, rest);
       f.Set(rest, targets);
-      const std::vector<C> Z = Points(rest), W = Points(targets);
-      EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9);
+      // Then drag steps: small moves, as the mouse makes them, and a jump.
+      for (double reach : {0.0, 0.005, 0.005, 0.05}) {
+        if (reach > 0) {
+          do targets = Jitter(rng, targets, reach);
+          while (!WellPosed(targets));
+          Console quiet;
+          f.deformer.MoveAllControlPoints(targets);
+          f.deformer.m_NeedsDeform = true;
+          f.deformer.MapMeshVertices();
+        }
+        const std::vector<C> Z = Points(rest), W = Points(targets);
+        EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9)
+            << "step of " << reach;
+      }
     }
   }
 }
@@ -227,6 +242,35 @@ TEST(DeformQuasiConf, FourPointsGiveOneMapInModesOneAndFour) {
   }
 }
 
+
+TEST(DeformQuasiConf, NoMapOfEarlierPointsIsAppliedToNewOnes) {
+  std::mt19937 rng(61);
+  for (int mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture f(mode);
+    const std::vector<double> rest = WellPosedPoints(rng, 5);
+    f.Set(rest, WellPosedTargets(rng, rest));
+    {
+      Console quiet;
+      f.deformer.ClearControls(false);
+      f.deformer.ClearControls(false);
+    }
+    // Three new points, moved: too few for any map, so the mesh is at rest.
+    const std::vector<double> fewer = WellPosedPoints(rng, 3);
+    f.Set(fewer, Jitter(rng, fewer, 0.05));
+    EXPECT_EQ(f.ErrorToRest(), 0.0);
+  }
+}
+
+TEST(DeformQuasiConf, LineModesRefuseMoreThanFourPoints) {
+  Fixture f(5);
+  const std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75, 0.5, 0.5};
+  Console console;
+  std::vector<double> r = rest, t = rest;
+  f.deformer.InitializeCtrlPntState(r, t);
+  EXPECT_THAT(console.Text(), testing::HasSubstr("[ERROR] Did not implement more than 8-point system... \n"));
+  EXPECT_TRUE(f.deformer.m_LineConstraints.empty());
+}
 
 TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
   LinAlgMatrixComplex M(2, 2);

@@ -82,6 +82,8 @@ const std::string kParams =
     "QCMeanValue: Type DeformQuasiConf InterOp MeanValCoords "
     "QCMoebius: Type DeformQuasiConf InterOp ThinPlateSplines "
     "QCMLS: Type DeformQuasiConf InterOp MovingLeastSquares "
+    "ARAP: Type DeformAsRigidAsPossible "
+    "ARAPRescale: Type DeformAsRigidAsPossible Rescale true QuasiConf true "
     "Mesh: DeformType DEFORM_REGULAR_MESH MeshResolution [10 8] DefaultRect [0 1 0 1] ";
 
 const std::string kAnimation = "0.2 0.25 0.8 0.75 0.5 0.5\n0.2 0.25 0.8 0.75 0.6 0.5\n";
@@ -238,10 +240,11 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
                           "1e6", "-1e6", "4", "[", "]"};
   std::mt19937 rng(20261212);
   auto pick = [&]() { return std::string(values[rng() % (sizeof values / sizeof *values)]); };
-  const char* modules[] = {"Similarity", "Rigid",       "MeanValue", "QCAffine",
-                           "QCMeanValue", "QCMoebius", "QCMLS"};
+  const char* modules[] = {"Similarity", "Rigid", "MeanValue", "QCAffine", "QCMeanValue",
+                           "QCMoebius",  "QCMLS", "ARAP",      "ARAPRescale"};
+  const int moduleCount = sizeof modules / sizeof *modules;
   int stops = 0, ends = 0, frames = 0;
-  for (int round = 0; round < 42; round++) {
+  for (int round = 0; round < 54; round++) {
     std::string tokens = "Mesh: MeshResolution [" + pick() + " " + pick() + "] DefaultRect [" +
                          pick() + " " + pick() + " " + pick() + " " + pick() + "] General: " +
                          "InitCtrlPnts [" + pick() + " " + pick() + "] DeformCtrlPnts [" +
@@ -254,7 +257,7 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
     }
     SCOPED_TRACE(tokens + "\n" + animation);
     const std::string path = WriteAnimation(animation);
-    const ProbeRun run = Probe(kParams + tokens, path, modules[round % 7]);
+    const ProbeRun run = Probe(kParams + tokens, path, modules[round % moduleCount]);
     // A stop is an assertion with its message; anything else ends normally.
     if (run.status != 0) {
       EXPECT_EQ(run.status, -SIGABRT);

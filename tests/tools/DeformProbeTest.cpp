@@ -1,5 +1,6 @@
 // Runs the deform_probe tool on parameter and animation files made here and
 // compares every printed vertex with the deformation computed independently.
+#include "DeformAsRigidAsPossibleReference.h"
 #include "DeformReference.h"
 #include "QuasiConfReference.h"
 #include "VzTestFiles.h"
@@ -169,6 +170,75 @@ Mesh:
         const qcreference::C e = qcreference::Map(module.second, Z, W, {mesh[i].x, mesh[i].y});
         worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - e.real(),
                                             frames[f].vertices[i].y - e.imag()));
+      }
+      EXPECT_LT(worst, 1e-9) << "frame " << f;
+    }
+  }
+}
+
+// As-rigid-as-possible moves the mesh as a whole: every frame against the
+// dense least-squares solve of its energies. The first targets are the rest
+// positions, so the fitted triangles of the rescale take the rest shapes.
+TEST(DeformProbe, AsRigidAsPossibleFramesMatchTheLeastSquaresSolve) {
+  const char* params = R"(General:
+	DeformSetting	Mesh
+Plain:
+	Type	DeformAsRigidAsPossible
+Rescaled:
+	Type	DeformAsRigidAsPossible
+	Rescale	true
+QuasiConformal:
+	Type	DeformAsRigidAsPossible
+	QuasiConf	true
+Mesh:
+	DeformType	DEFORM_REGULAR_MESH
+	MeshResolution	[10 8]
+	DefaultRect	[0 1 0 1]
+)";
+  const std::vector<double> rest = {0.2, 0.25, 0.7, 0.125, 0.9, 0.5, 0.6, 0.875, 0.1, 0.625};
+  std::vector<std::vector<double>> lines = {rest, rest};
+  for (int step = 1; step <= 2; ++step) {
+    std::vector<double> targets = rest;
+    for (size_t k = 0; k < targets.size(); ++k) targets[k] += 0.03 * step * std::sin(2.0 * k + step);
+    lines.push_back(targets);
+  }
+  arapreference::ReferenceMesh mesh;
+  for (const Vec2& v : RestMesh()) mesh.rest.emplace_back(v.x, v.y);
+  for (int j = 0; j < 8; ++j) {
+    for (int i = 0; i < 10; ++i) {
+      const int p = i * 9 + j;
+      mesh.faces.push_back({p, p + 9, p + 10});
+      mesh.faces.push_back({p, p + 10, p + 1});
+    }
+  }
+  for (const char* module : {"Plain", "Rescaled", "QuasiConformal"}) {
+    SCOPED_TRACE(module);
+    int status = 0;
+    const std::vector<Frame> frames = RunProbe(params, module, lines, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      std::map<int, std::complex<double>> targets;
+      for (size_t k = 0; k < rest.size(); k += 2) {
+        const int vertex = static_cast<int>(std::lround(rest[k] * 10) * 9 + std::lround(rest[k + 1] * 8));
+        targets[vertex] = {lines[f + 1][k], lines[f + 1][k + 1]};
+      }
+      arapreference::Positions expected;
+      if (std::string(module) == "QuasiConformal") {
+        // Free vertices: the affine-quadruplet quasi-conformal map.
+        const auto Z = qcreference::Points(rest), W = qcreference::Points(lines[f + 1]);
+        for (size_t v = 0; v < mesh.rest.size(); ++v) {
+          expected.push_back(targets.count(v) ? targets[v] : qcreference::Map(1, Z, W, mesh.rest[v]));
+        }
+      } else {
+        expected = arapreference::ReferenceDeform(mesh, targets, mesh.rest,
+                                                  std::string(module) == "Rescaled");
+      }
+      ASSERT_EQ(frames[f].vertices.size(), expected.size());
+      double worst = 0;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - expected[i].real(),
+                                            frames[f].vertices[i].y - expected[i].imag()));
       }
       EXPECT_LT(worst, 1e-9) << "frame " << f;
     }

@@ -1,0 +1,47 @@
+#ifndef LINALG_MATRIX_SYM_BAND_H
+#define LINALG_MATRIX_SYM_BAND_H
+
+#include <vector>
+
+// Symmetric band matrix of size n with kd diagonals below (and, mirrored,
+// above) the main one, for systems whose unknowns couple only with near
+// neighbours. Only the lower band is stored, as LAPACK's band routines take
+// it: (kd + 1) x n, column-major, entry (i, j), j <= i <= j + kd, at
+// band[(i - j) + j * (kd + 1)]. Storage is O(n kd), never n x n.
+//
+// Positive definite matrices are factored once by banded Cholesky
+// (LAPACK dpbtrf) and then solved any number of times (dpbtrs) without
+// copying or allocating.
+class LinAlgMatrixSymBand {
+ public:
+  // An n x n zero matrix of half bandwidth kd.
+  LinAlgMatrixSymBand(int n, int kd);
+
+  int Rows() const { return m_n; }
+  int Bandwidth() const { return m_kd; }
+  bool IsFactored() const { return m_Factored; }
+
+  // Adds v to entry (i, j) and therefore to its mirror (j, i); a diagonal
+  // entry grows by v once. |i - j| must be within the band.
+  void AddSymmetric(int i, int j, double v);
+  // Entry (i, j); 0 outside the band. Not available once factored.
+  double operator()(int i, int j) const;
+  // y = this * x over raw arrays of n entries; not once factored.
+  void Multiply(const double* x, double* y) const;
+
+  // Replaces the matrix by its Cholesky factor; returns LAPACK's info: 0 when
+  // the matrix is positive definite, k > 0 when the leading minor of order k
+  // is not (the matrix is then unusable).
+  int FactorCholesky();
+  // Solves this * X = B for the nrhs columns of B (column-major, n rows each)
+  // with the kept factor; B is overwritten by X. Needs a successful factoring.
+  void SolveFactored(double* b, int nrhs) const;
+
+ private:
+  int m_n;
+  int m_kd;
+  bool m_Factored;
+  std::vector<double> m_Band;
+};
+
+#endif

@@ -1,0 +1,138 @@
+#ifndef DEFORM_AS_RIGID_AS_POSSIBLE_H
+#define DEFORM_AS_RIGID_AS_POSSIBLE_H
+
+#include "LinAlgMatrixReal.h"
+#include "LinAlgMatrixSymBand.h"
+#include "LinAlgVectorReal.h"
+#include "VezEvadezator.h"
+
+#include <map>
+#include <vector>
+
+class DeformQuasiConf;
+
+// As-rigid-as-possible deformation of the regular mesh in two steps.
+//
+// Control points snap to mesh vertices, which become the constrained
+// vertices. Step 1 places the free vertices so that every triangle keeps its
+// rest shape as well as possible (a triangle-frame error, quadratic in the
+// positions); its solution for every target is precomputed as the F x K
+// matrix M, so a drag costs u = M q. Step 2 (rescale) fits to every triangle
+// of the step-1 result a triangle of its shape, scaled about its centroid,
+// and places the free vertices so that the mesh edges match the fitted edges
+// in the least-squares sense. With quasiConf an inner quasi-conformal
+// deformer places the free vertices instead of step 1.
+//
+// Parameters are vertex pairs (x, y): the free vertices in ascending order,
+// then the constrained ones in control-point order. Both quadratic forms
+// couple a vertex only with its mesh neighbours, so they are kept as band
+// matrices (never 2V x 2V) and factored by banded Cholesky once per
+// preparation; a drag allocates nothing and solves with the kept factor.
+//
+// Fewer than four constrained vertices leave the deformer unprepared, and
+// Deform then leaves the mesh as it is. Two control points on one vertex
+// constrain it once, to the later point's target.
+class DeformAsRigidAsPossible : public VezEvadezator {
+ public:
+  // A triangle of fixed shape fitted to three positions: the triangle of the
+  // shape (x01, y01) nearest to them in the sum of squared distances, then
+  // scaled about its centroid by the length of its edge 01 over theirs.
+  class FittedTriangle {
+   public:
+    // The shape of the vertices' current positions; a triangle whose current
+    // edge 01 has collapsed takes its rest shape instead.
+    FittedTriangle(ImgVertex v0, ImgVertex v1, ImgVertex v2, int faceIndex);
+    ~FittedTriangle();
+    FittedTriangle(const FittedTriangle&) = delete;
+    FittedTriangle& operator=(const FittedTriangle&) = delete;
+
+    // Stores the shape and the inverted normal matrix of the fit.
+    void FillMatrixF(double x01, double y01);
+    // Fits to the given positions; the result goes to x0f .. y2f.
+    void GetFittedTriangle(double x0, double y0, double x1, double y1, double x2, double y2);
+
+    int m_iFaceID;
+    double x0f, y0f, x1f, y1f, x2f, y2f;
+    LinAlgVectorReal* m_pRhs;
+    LinAlgVectorReal* m_pSolution;
+    LinAlgMatrixReal* m_pMatrixF;
+    double x01, y01;
+  };
+
+  DeformAsRigidAsPossible(bool quasiConf, bool rescale, R2Image& image, const ZuString& name);
+  ~DeformAsRigidAsPossible() override;
+
+  // Snaps the point to the nearest mesh vertex (current positions; the lowest
+  // index among equals), reports "actual=[x, y]", and prepares from the
+  // fourth point on (outside a batch of points). A point on a vertex that
+  // already holds one takes that vertex over, with a warning.
+  void AddControlPoint(double x, double y, double* actualX, double* actualY) override;
+  void PrepareDeformator() override;
+  // Control vertices to their targets, step 1, and step 2 with rescale. Runs
+  // on every call; unprepared, it changes nothing.
+  void Deform() override;
+  // There is no map of single points: stops.
+  void MapPoint(double x, double y, double& outX, double& outY) override;
+  // Nothing: Deform has already written the vertices.
+  void MapMeshVertices() override;
+
+  int m_iNumFreeParams;
+  int m_iNumConstrainedParams;
+  // M, F x K: the step-1 free parameters are M q.
+  LinAlgMatrixReal* m_pStep1Matrix;
+  std::vector<FittedTriangle*> m_FittedTriangles;
+  // Step 2's H' acts on x and y alike and never mixes them: this is its
+  // block over the free vertices' x (equal to the one over their y), held
+  // as its Cholesky factor.
+  LinAlgMatrixSymBand* m_pStep2Matrix;
+  // D of step 2, free vertex by control point, alike for x and y; only its
+  // non-zero entries.
+  struct Coupling {
+    int freeVertex;
+    int controlPoint;
+    double value;
+  };
+  std::vector<Coupling> m_Step2Coupling;
+  // f, F entries in parameter order.
+  LinAlgVectorReal* m_pStep2Linear;
+  // The step-2 right-hand sides as two columns, the free vertices' x, then
+  // their y.
+  LinAlgVectorReal* m_pStep2Rhs;
+  LinAlgVectorReal* m_pConstrainedParams;
+  LinAlgVectorReal* m_pFreeParams;
+  std::vector<int> m_ConstrainedParamToVertex;
+  // The control point whose target each constrained vertex takes.
+  std::vector<int> m_ConstrainedParamToPoint;
+  std::vector<int> m_FreeParamToVertex;
+  std::vector<int> m_ParamToVertex;
+  std::vector<int> m_iVertexToParam;
+  std::map<int, bool> m_ConstrainedVertices;
+  bool m_bRescale;
+  bool m_bQuasiConf;
+  DeformQuasiConf* m_pQuasiConf;
+
+ private:
+  void ReleasePreparation();
+  // Hands the control points (and, when asked, the mesh) to the inner
+  // quasi-conformal deformer and marks it to deform.
+  void ForwardToQuasiConf(bool withMesh);
+  // The base class empties or replaces the control-point lists on its own
+  // (clear, bake, history replay): the constrained-vertex records follow.
+  void KeepRecordsInStep();
+  // Constrains `vertex` to the target of control point `point`; a vertex
+  // constrained already follows the later point, with a warning.
+  void RecordControlPoint(int vertex, int point);
+  // The vertex nearest to (x, y) by current or rest positions that beats
+  // minDist (lowered to its distance squared), or -1.
+  int NearestVertex(double x, double y, bool atRest, double& minDist) const;
+  // Widest gap between the free-vertex numbers of one face.
+  int FreeVertexBand() const;
+  void PrepareStep1();
+  void PrepareStep2();
+  void Step2();
+
+  // The rest positions the records were made for.
+  std::vector<double> m_RecordedRestPos;
+};
+
+#endif
