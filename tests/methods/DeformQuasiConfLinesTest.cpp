@@ -233,6 +233,26 @@ TEST(DeformQuasiConfLines, DegenerateQuadrilateralsAreRefused) {
   }
 }
 
+// A history record places its points where it says, off the mesh vertices:
+// two corners closer than any distance a double can hold are one spot.
+TEST(DeformQuasiConfLines, HistoryCornersTooCloseToMeasureAreRefused) {
+  for (Mode mode : kModes) {
+    SCOPED_TRACE(mode);
+    Fixture f(mode);
+    const char* record[] = {"8", "0.2", "0", "0.2", "1e-320", "0.8", "0.8", "0.2", "0.8",
+                            "0.25", "0", "0.2", "1e-320", "0.8", "0.8", "0.2", "0.8"};
+    for (const char* token : record) f.deformer.m_History.push_back(ZuString(token));
+    ConsoleCapture console;
+    f.deformer.DeformUsingHistory();
+    EXPECT_NE(console.Text().find("[WARNING] Line constraints need four distinct control points; the mesh "
+                                  "stays at rest\n"),
+              std::string::npos)
+        << console.Text();
+    EXPECT_TRUE(f.deformer.m_LineConstraints.empty());
+    EXPECT_TRUE(f.AtRest());
+  }
+}
+
 TEST(DeformQuasiConfLines, TargetsOnOneSpotKeepTheMeshFinite) {
   for (Mode mode : kModes) {
     SCOPED_TRACE(mode);
