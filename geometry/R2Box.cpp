@@ -44,6 +44,13 @@ void R2Box::Union(const R2Point& point) {
 }
 
 void R2Box::Union(const R2Box& box) {
+  // An empty box holds no points: it adds none, and an empty box united with
+  // another becomes that box, whatever corners either had.
+  if (box.IsEmpty()) return;
+  if (IsEmpty()) {
+    *this = box;
+    return;
+  }
   Union(box.min);
   Union(box.max);
 }

@@ -194,6 +194,34 @@ TEST(R2Box, UnionIntersectTranslateTransform) {
   ExpectBox(empty, 1e6, 1e6, -1e6, -1e6);
 }
 
+TEST(R2Box, UnionWithNothingChangesNothing) {
+  // Empty boxes and null circles hold no points, so they add none, whichever
+  // box they are united with.
+  const R2Box boxes[] = {R2unit_box, R2Box(2, 3, 2, 3), R2Box(-5, 1, 4, 1.5), R2null_box};
+  for (const R2Box& original : boxes) {
+    SCOPED_TRACE(testing::Message() << original.Min().x << "," << original.Min().y << " - "
+                                    << original.Max().x << "," << original.Max().y);
+    R2Box box = original;
+    box.Union(R2null_box);
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+    box.Union(R2Box(1, 1, 0, 0));
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+    box.Union(R2null_circle);
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+  }
+  // What is left empty stays empty, and becomes the first real box it meets.
+  for (const R2Box& empty : {R2null_box, R2Box(1, 1, 0, 0), R2Box(0, 5, 4, 4.5)}) {
+    R2Box box = empty;
+    box.Union(R2null_circle);
+    EXPECT_TRUE(box.IsEmpty());
+    box.Union(R2Box(7, 8, 9, 10));
+    ExpectBox(box, 7, 8, 9, 10);
+    box = empty;
+    box.Union(R2Circle(R2Point(7, 8), 1));
+    ExpectBox(box, 6, 7, 8, 9);
+  }
+}
+
 TEST(R2BoxDeathTest, InvalidCorner) {
   EXPECT_DEATH(R2unit_box.Corner(4), "Invalid quadrant for box corner");
   EXPECT_DEATH(R2unit_box.Corner(-1), "Invalid quadrant for box corner");
