@@ -1,3 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "GeometryTestUtil.h"
 #include "R3Box.h"
 #include "R3Cone.h"
@@ -11,17 +22,6 @@
 #include "R3Span.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <csignal>
-#include <functional>
-#include <limits>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -151,7 +151,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
          const R3Point a = RandomPoint(r);
-         const R3Span span(a, RandomCoin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
+         const R3Span span(
+             a, RandomCoin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
          return Configuration{SampledRay(ray), SampledSpan(span), R3Distance(ray, span)};
        }},
       {"span-plane",
@@ -170,8 +171,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Span a = RandomSpan(r);
          const R3Point start = RandomPoint(r);
-         const R3Span b(start, RandomCoin(r) ? RandomPoint(r)
-                                       : start + a.Vector() * RandomUniform(r, -3, 3));
+         const R3Span b(
+             start, RandomCoin(r) ? RandomPoint(r) : start + a.Vector() * RandomUniform(r, -3, 3));
          return Configuration{SampledSpan(a), SampledSpan(b), R3Distance(a, b), R3Distance(b, a)};
        }},
       {"span-sphere",
@@ -196,7 +197,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
          const R3Sphere sphere = RandomSphere(r);
-         return Configuration{SampledPlane(plane), SampledSphere(sphere), R3Distance(plane, sphere)};
+         return Configuration{SampledPlane(plane), SampledSphere(sphere),
+                              R3Distance(plane, sphere)};
        }},
       {"plane-box",
        [](std::mt19937& r) {
@@ -214,7 +216,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          // Facing away from each other half the time: the only way to a gap.
          const R3Halfspace a = RandomHalfspace(r);
-         const R3Halfspace b(R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
+         const R3Halfspace b(
+             R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
          return Configuration{SampledHalfspace(a), SampledHalfspace(b), R3Distance(a, b),
                               R3Distance(b, a)};
        }},
@@ -298,14 +301,14 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     SCOPED_TRACE(testing::Message() << "configuration " << i);
     const R3Plane plane = RandomPlane(random);
     const R3Point p = RandomPoint(random);
-    EXPECT_NEAR(R3SignedDistance(plane, p),
-                SampledSignedDistance(plane, SampledPoint(p), random), 1e-9);
+    EXPECT_NEAR(R3SignedDistance(plane, p), SampledSignedDistance(plane, SampledPoint(p), random),
+                1e-9);
     const R3Line line(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
     EXPECT_NEAR(R3SignedDistance(plane, line),
                 SampledSignedDistance(plane, SampledLine(line), random), 1e-6);
     const R3Ray ray(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
-    EXPECT_NEAR(R3SignedDistance(plane, ray),
-                SampledSignedDistance(plane, SampledRay(ray), random), 1e-6);
+    EXPECT_NEAR(R3SignedDistance(plane, ray), SampledSignedDistance(plane, SampledRay(ray), random),
+                1e-6);
     const R3Span span = RandomSpan(random);
     EXPECT_NEAR(R3SignedDistance(plane, span),
                 SampledSignedDistance(plane, SampledSpan(span), random), 1e-6);
@@ -319,8 +322,8 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     EXPECT_NEAR(R3SignedDistance(plane, sphere),
                 SampledSignedDistance(plane, SampledSphere(sphere), random), 1e-6);
     const R3Box box = RandomBox(random);
-    EXPECT_NEAR(R3SignedDistance(plane, box),
-                SampledSignedDistance(plane, SampledBox(box), random), 1e-6);
+    EXPECT_NEAR(R3SignedDistance(plane, box), SampledSignedDistance(plane, SampledBox(box), random),
+                1e-6);
     const std::unique_ptr<TriangleFixture> fixture = RandomTriangle(random);
     EXPECT_NEAR(R3SignedDistance(plane, fixture->triangle),
                 SampledSignedDistance(plane, SampledTriangle(fixture->triangle), random), 1e-6);
@@ -340,8 +343,7 @@ TEST(R3Distance, SpansMeasureTheirTrueClosestPair) {
   EXPECT_NEAR(R3Distance(a, b), 2.0 / std::sqrt(17.0), 1e-12);
   EXPECT_NEAR(R3Distance(b, a), 2.0 / std::sqrt(17.0), 1e-12);
   // The same against a ray along the first span.
-  EXPECT_NEAR(R3Distance(R3Ray(R3Point(0, 0, 0), R3posx_vector), b), 2.0 / std::sqrt(17.0),
-              1e-12);
+  EXPECT_NEAR(R3Distance(R3Ray(R3Point(0, 0, 0), R3posx_vector), b), 2.0 / std::sqrt(17.0), 1e-12);
   // A span of length 0 is its point.
   const R3Span dot(R3Point(1, 1, 0), R3Point(1, 1, 0));
   EXPECT_NEAR(R3Distance(dot, a), 1.0, 1e-12);
