@@ -3,6 +3,7 @@
 #include "R2Box.h"
 #include "R2Circle.h"
 #include "R2Dist.h"
+#include "R2Polygon.h"
 #include "GeometryTestUtil.h"
 #include "RNBasics.h"
 
@@ -390,4 +391,17 @@ TEST(R2Circle, UnitCircleTablesAreFilledBeforeMain) {
   }
   EXPECT_EXIT(std::exit(R2InitCircle() == 1 && R2circle_points[8].y == 1.0 ? 0 : 1),
               testing::ExitedWithCode(0), "");
+}
+
+TEST(R2PolygonDeathTest, PointsAndCounts) {
+  const R2Point corners[3] = {R2Point(0, 0), R2Point(2, 0), R2Point(1, 1)};
+  const R2Polygon triangle(corners, 3);
+  ASSERT_EQ(triangle.NPoints(), 3);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(triangle.Point(k), corners[k]);
+  EXPECT_EQ(R2Polygon(nullptr, 0).NPoints(), 0);
+  EXPECT_DEATH(triangle.Point(3), "Invalid polygon point index 3");
+  EXPECT_DEATH(triangle.Point(-1), "Invalid polygon point index -1");
+  // A count gone negative stops with a message instead of a runaway copy.
+  EXPECT_DEATH(R2Polygon(corners, -2), "Invalid polygon of -2 points");
+  EXPECT_DEATH(R2Polygon(nullptr, 4), "Invalid polygon of 4 points");
 }
