@@ -39,6 +39,13 @@ void R2Box::Translate(const R2Vector& vector) {
 }
 
 void R2Box::Union(const R2Point& point) {
+  // An empty box left over from an intersection has corners that are not
+  // the far ones of R2null_box; the point alone is what it holds afterwards.
+  if (IsEmpty()) {
+    min = point;
+    max = point;
+    return;
+  }
   min = R2Point(std::min(min.x, point.x), std::min(min.y, point.y));
   max = R2Point(std::max(max.x, point.x), std::max(max.y, point.y));
 }

@@ -220,7 +220,17 @@ TEST(R2Box, UnionWithNothingChangesNothing) {
     box = empty;
     box.Union(R2Circle(R2Point(7, 8), 1));
     ExpectBox(box, 6, 7, 8, 9);
+    box = empty;
+    box.Union(R2Point(7, 8));
+    ExpectBox(box, 7, 8, 7, 8);
   }
+  // Disjoint boxes intersect in an empty box; points united with it are all it holds.
+  R2Box disjoint = R2unit_box;
+  disjoint.Intersect(R2Box(3, 3, 4, 4));
+  ASSERT_TRUE(disjoint.IsEmpty());
+  disjoint.Union(R2Point(10, 10));
+  disjoint.Union(R2Point(11, 12));
+  ExpectBox(disjoint, 10, 10, 11, 12);
 }
 
 TEST(R2BoxDeathTest, InvalidCorner) {
