@@ -42,8 +42,11 @@ void R2Box::Union(const R2Point& point) {
   // An empty box left over from an intersection has corners that are not
   // the far ones of R2null_box; the point alone is what it holds afterwards.
   if (IsEmpty()) {
-    min = point;
-    max = point;
+    // A point without coordinates is passed over, as by the comparisons below.
+    if (!std::isnan(point.x) && !std::isnan(point.y)) {
+      min = point;
+      max = point;
+    }
     return;
   }
   min = R2Point(std::min(min.x, point.x), std::min(min.y, point.y));

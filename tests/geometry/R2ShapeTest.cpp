@@ -231,6 +231,13 @@ TEST(R2Box, UnionWithNothingChangesNothing) {
   disjoint.Union(R2Point(10, 10));
   disjoint.Union(R2Point(11, 12));
   ExpectBox(disjoint, 10, 10, 11, 12);
+  // A point without coordinates adds nothing, to an empty box or to another.
+  const double nan = std::nan("");
+  for (const R2Box& start : {R2null_box, R2Box(2, 3, 4, 5)}) {
+    R2Box box = start;
+    box.Union(R2Point(nan, nan));
+    ExpectBox(box, start.Min().x, start.Min().y, start.Max().x, start.Max().y);
+  }
 }
 
 TEST(R2BoxDeathTest, InvalidCorner) {
