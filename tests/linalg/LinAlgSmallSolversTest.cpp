@@ -42,7 +42,9 @@ TEST(LinAlgSmallSolvers, TheTriangleOfQRHasTheGramMatrixOfItsMatrix) {
   for (const Shape& s : {Shape{1, 1}, Shape{6, 6}, Shape{8, 6}, Shape{16, 6}, Shape{3, 2},
                          Shape{12, 9}, Shape{40, 20}}) {
     SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.n));
-    const std::vector<LinAlgComplex> a = Random(s.m, s.n, rng);
+    std::vector<LinAlgComplex> a = Random(s.m, s.n, rng);
+    // A zero column in one case: nothing to reflect, a zero on the diagonal.
+    if (s.m == 16) std::fill(a.begin() + s.m, a.begin() + 2 * s.m, LinAlgComplex(0, 0));
     const std::vector<LinAlgComplex> kept = a;
     std::vector<LinAlgComplex> r(static_cast<size_t>(s.n) * s.n, LinAlgComplex(7, 7));
     ASSERT_TRUE(LinAlgQRTriangle(s.m, s.n, a.data(), r.data()));
