@@ -122,9 +122,6 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // Constrains `vertex` to the target of control point `point`; a vertex
   // constrained already follows the later point, with a warning.
   void RecordControlPoint(int vertex, int point);
-  // The vertex nearest to (x, y) by current or rest positions that beats
-  // minDist (lowered to its distance squared), or -1.
-  int NearestVertex(double x, double y, bool atRest, double& minDist) const;
   // Widest gap between the free-vertex numbers of one face.
   int FreeVertexBand() const;
   void PrepareStep1();
