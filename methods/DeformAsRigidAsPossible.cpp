@@ -176,19 +176,24 @@ void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actual
   KeepRecordsInStep();
   double minDist = 0;
   const int ctrlToVertex = NearestVertex(x, y, minDist);
-  if (ctrlToVertex != -1) {
-    *actualX = m_Vertices[ctrlToVertex].m_fX;
-    *actualY = m_Vertices[ctrlToVertex].m_fY;
-  }
+  // Without a mesh (per-pixel mode) the point is kept where it was given and
+  // constrains nothing.
+  *actualX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *actualY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
   std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
-  ZU_ASSERT(minDist<3.40282347e+38F);
-  ZU_ASSERT(ctrlToVertex!=-1);
+  const bool snapped = !m_Vertices.empty();
+  if (snapped) {
+    ZU_ASSERT(minDist<3.40282347e+38F);
+    ZU_ASSERT(ctrlToVertex!=-1);
+  }
   for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
                                     &m_RecordedRestPos}) {
     list->push_back(*actualX);
     list->push_back(*actualY);
   }
-  RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
+  if (snapped) {
+    RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
+  }
   if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();
 }
 
@@ -222,6 +227,7 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
   m_ConstrainedParamToVertex.clear();
   m_ConstrainedParamToPoint.clear();
   m_ConstrainedVertices.clear();
+  if (m_Vertices.empty()) return;
   for (size_t k = 0; k + 1 < m_RecordedRestPos.size(); k += 2) {
     double minDist = 0;
     const int nearest = NearestVertex(m_RecordedRestPos[k], m_RecordedRestPos[k + 1], minDist, true);
@@ -234,11 +240,9 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
 // Preparation
 
 void DeformAsRigidAsPossible::PrepareDeformator() {
-  // The mode is a namespace-level enumerator; the message names it as the
-  // class's users know it.
-  ZU_ASSERT_EXPANDED(m_DeformationType == DEFORM_REGULAR_MESH,
-                     "m_DeformationType==VezEvadezator::DEFORM_REGULAR_MESH");
   ReleasePreparation();
+  // Only a mesh can be deformed: unprepared, Deform leaves the image as it is.
+  if (m_DeformationType != DEFORM_REGULAR_MESH) return;
   KeepRecordsInStep();
   if (m_bQuasiConf) {
     ForwardToQuasiConf(true);

@@ -65,8 +65,10 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // Snaps the point to the nearest mesh vertex (current positions; the lowest
   // index among equals), reports "actual=[x, y]", and prepares from the
   // fourth point on (outside a batch of points). A point on a vertex that
-  // already holds one takes that vertex over, with a warning.
+  // already holds one takes that vertex over, with a warning. Without a mesh
+  // the point stays where it is given.
   void AddControlPoint(double x, double y, double* actualX, double* actualY) override;
+  // Without a mesh (per-pixel mode) it prepares nothing.
   void PrepareDeformator() override;
   // Control vertices to their targets, step 1, and step 2 with rescale. Runs
   // on every call; unprepared, it changes nothing.
