@@ -107,9 +107,9 @@ class Program {
   int m_Status = 0;
 };
 
-std::string Xdo(const std::string& args) {
+std::string Xdo(const std::string& args, int seconds = 10) {
   std::string output;
-  FILE* pipe = popen(("timeout 10 xdotool " + args).c_str(), "r");
+  FILE* pipe = popen(("timeout " + std::to_string(seconds) + " xdotool " + args).c_str(), "r");
   char buffer[256];
   while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
   pclose(pipe);
@@ -124,8 +124,10 @@ std::string Xdo(const std::string& args) {
 class Mouse {
  public:
   Mouse() {
-    // xdotool's own wait, bounded by Xdo's timeout: until the window is mapped.
-    m_Window = Xdo(std::string("search --sync --onlyvisible --name '") + kWindowName + "'");
+    // xdotool's own wait until the window is mapped, on the deadline of the
+    // console waits: a loaded machine may take long to show the window, and
+    // keys sent before it is there are lost.
+    m_Window = Xdo(std::string("search --sync --onlyvisible --name '") + kWindowName + "'", 20);
     m_Window = m_Window.substr(0, m_Window.find('\n'));
   }
   bool Found() const { return !m_Window.empty(); }
@@ -167,6 +169,7 @@ Frames Play(const std::string& animation, const std::string& extra = "") {
   Frames frames;
   if (program.WaitFor("Animation Terminated!")) {
     Mouse mouse;
+    EXPECT_TRUE(mouse.Found());
     mouse.MoveTo(80, 60);
     mouse.Key("Escape");
   }
@@ -302,6 +305,7 @@ TEST(Program, UnknownDeformerTypeLeavesOneCellFewer) {
   EXPECT_LT(left.r + left.g + left.b, 2.9);
   EXPECT_GT(right.r + right.g + right.b, 2.9);
   Mouse mouse;
+  ASSERT_TRUE(mouse.Found());
   mouse.MoveTo(50, 50);
   mouse.Key("Escape");
   EXPECT_EQ(program.Wait(), 0);
@@ -366,6 +370,7 @@ TEST(Program, KeysAndMouseEditControlPoints) {
     Program program(dir, {dir / "params.txt", "General:", "InitCtrlPnts", "[0.5", "0.5", "]",
                           "DeformCtrlPnts", "[0.625", "0.5625", "]"});
     Mouse mouse;
+    ASSERT_TRUE(mouse.Found());
     mouse.MoveTo(200, 200);
     mouse.Key("p");
     ASSERT_TRUE(program.WaitFor("DeformCtrlPnts"));
@@ -381,6 +386,7 @@ TEST(Program, KeysAndMouseEditControlPoints) {
     EXPECT_THAT(program.Out(), HasSubstr("Loading History\nDeformation History:\n\tHistory " +
                                          history + "\n"));
     Mouse mouse;
+    ASSERT_TRUE(mouse.Found());
     mouse.MoveTo(200, 200);
     mouse.Key("s");
     ASSERT_TRUE(program.WaitFor("History [", 2));
