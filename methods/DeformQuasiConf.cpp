@@ -125,6 +125,33 @@ bool Orthonormalise(LinAlgComplex* basis) {
   return true;
 }
 
+// Whether a fit of [1, z, conj z] to the points zn is determined: its
+// columns must be clearly independent, i.e. the points span a triangle.
+// Points that coincide in two or three spots, or a normalisation that sends
+// them onto one line, leave them dependent up to rounding, and the
+// least-squares solve would return that rounding, blown up. The weights of a
+// weighted fit are positive and change nothing here, so they are left out
+// (near a control point they make the weighted columns nearly dependent
+// though the fit is sound). Measured by the determinant of the columns'
+// 3 x 3 Gram matrix against its trace.
+bool FitIsDetermined(const LinAlgComplex* zn, int N) {
+  LinAlgComplex g01(0, 0), g12(0, 0);
+  double g11 = 0;
+  for (int j = 0; j < N; ++j) {
+    g01 += zn[j];
+    g11 += zn[j].re * zn[j].re + zn[j].im * zn[j].im;
+    g12 += Conj(zn[j]) * Conj(zn[j]);
+  }
+  // The Gram matrix is [[N, g01, conj g01], [conj g01, g11, g12],
+  // [g01, conj g12, g11]].
+  const LinAlgComplex g00(N, 0), g11c(g11, 0), g02 = Conj(g01);
+  const LinAlgComplex det = g00 * (g11c * g11c - g12 * Conj(g12)) -
+                            g01 * (Conj(g01) * g11c - g12 * Conj(g02)) +
+                            g02 * (Conj(g01) * Conj(g12) - g11c * Conj(g02));
+  const double third = (N + 2 * g11) / 3;
+  return std::isfinite(det.re) && det.re > 1e-10 * third * third * third;
+}
+
 LinAlgComplex WeightedOmega(int k, int N) {
   return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
 }
@@ -379,8 +406,14 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     }
     QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.restCopy, ws.weightCopy, ws.Zm);
     QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.targetCopy, ws.weightCopy, ws.Wm);
+    // Points that coincide or lie on one line can leave a singular
+    // normalisation or a fit with dependent columns: no map for this point,
+    // which stays where it is.
+    tP(i) = P(i);
+    if (!Moebius(ws.Zm).Regular() || !Moebius(ws.Wm).Regular()) continue;
     CORR_apply_mobius_as_matrix(ws.Zm, Z, ws.Zn);
     CORR_apply_mobius_as_matrix(ws.Wm, W, ws.Wn);
+    if (!FitIsDetermined(ws.Zn.data, Nc)) continue;
     for (int j = 0; j < Nc; ++j) {
       ws.F(j, 0) = LinAlgComplex(1, 0);
       ws.F(j, 1) = ws.Zn(j);
@@ -389,11 +422,13 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     }
     ws.D.Multiply(ws.F, ws.DF);
     ws.D.Multiply(ws.Wn, ws.DWn);
-    ws.DF.Solve(ws.DWn, ws.c);
+    if (!LinAlgSolveLeastSquares(Nc, 3, ws.DF.data, ws.DWn.data)) continue;
+    for (int k = 0; k < 3; ++k) ws.c(k) = ws.DWn(k);
     const LinAlgComplex z = MobiusTransform(ws.Zm, P(i));
     const LinAlgComplex w = ws.c(0) + ws.c(1) * z + ws.c(2) * Conj(z);
     InvertInPlace(ws.Wm);
-    tP(i) = MobiusTransform(ws.Wm, w);
+    const LinAlgComplex mapped = MobiusTransform(ws.Wm, w);
+    if (IsFinite(mapped)) tP(i) = mapped;
   }
 }
 

@@ -163,6 +163,47 @@ TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
   }
 }
 
+TEST(DeformQuasiConf, PublishedPerVertexOperatorKeepsPointsItCannotMap) {
+  // Points that coincide or lie on one line leave a fit with dependent
+  // columns or a singular normalisation: such a point stays where it is,
+  // rather than the solve stopping the program or the result being NaN.
+  const std::vector<C> spread = {C(0.3, 0.2), C(0.7, 0.25), C(0.8, 0.7), C(0.35, 0.75), C(0.5, 0.5)};
+  struct Case {
+    const char* name;
+    std::vector<C> points;
+    bool noRestMap;  // as rest points, no map exists at all
+  } cases[] = {
+      {"all on one spot", {C(0.5, 0.5), C(0.5, 0.5), C(0.5, 0.5), C(0.5, 0.5)}, true},
+      {"all at 0", {C(0, 0), C(0, 0), C(0, 0), C(0, 0), C(0, 0)}, true},
+      {"two pairs", {C(0.2, 0.2), C(0.2, 0.2), C(0.6, 0.6), C(0.6, 0.6)}, true},
+      {"on one line", {C(0.1, 0.1), C(0.2, 0.2), C(0.3, 0.3), C(0.4, 0.4)}, false},
+  };
+  Fixture f(4);
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.points.size());
+    for (bool restDegenerate : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (restDegenerate ? " at rest" : " as targets"));
+      LinAlgVectorComplex degenerate(n), good(n), P(3), tP(3);
+      for (int j = 0; j < n; ++j) {
+        degenerate(j) = LinAlgComplex(c.points[j].real(), c.points[j].imag());
+        good(j) = LinAlgComplex(spread[j].real(), spread[j].imag());
+      }
+      P(0) = LinAlgComplex(0.5, 0.45);
+      P(1) = degenerate(0);
+      P(2) = LinAlgComplex(0.9, 0.1);
+      if (restDegenerate) {
+        f.deformer.QCONF_FPI_MLS(degenerate, good, P, tP);
+      } else {
+        f.deformer.QCONF_FPI_MLS(good, degenerate, P, tP);
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isfinite(tP(i).re) && std::isfinite(tP(i).im)) << "point " << i;
+        if (restDegenerate && c.noRestMap) EXPECT_EQ(tP(i), P(i)) << "point " << i;
+      }
+    }
+  }
+}
+
 TEST(DeformQuasiConf, NothingMovesWhenNoPointMoves) {
   std::mt19937 rng(7);
   for (int mode : kModes) {
