@@ -598,6 +598,9 @@ void DeformQuasiConf::PrepareDeformator() {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
     if (!IsFinite(z(k))) return;
   }
+  // Rest points in fewer than three spots have no normal position: the
+  // map found would send them anywhere.
+  if (!FitIsDetermined(z.data, N)) return;
   if (m_Mode == INTER_OP_AFFINE_QUAD) {
     const LinAlgComplex dz1 = z(1) - z(0), dz2 = z(2) - z(1);
     const double det = 2 * std::fabs(dz1.re * dz2.im - dz1.im * dz2.re);
@@ -830,7 +833,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   LinAlgVectorComplex Z(N);
   LinAlgVectorReal weights(N, 0.0);
   LinAlgMatrixComplex Zm(2, 2);
-  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3);
+  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3), normalised(N);
   for (int j = 0; j < N; ++j) {
     Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
   }
@@ -854,6 +857,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
     bool finite = IsFinite(z);
     for (int j = 0; j < N; ++j) {
       const LinAlgComplex zn = restMap(Z(j));
+      normalised[j] = zn;
       finite = finite && IsFinite(zn);
       const double r = weights(j);
       // Row k of (D F)^H is the conjugate of column k of D F.
@@ -861,7 +865,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
       fit[3 * j + 1] = Conj(zn) * r;
       fit[3 * j + 2] = zn * r;
     }
-    if (!finite) continue;
+    if (!finite || !FitIsDetermined(normalised.data(), N)) continue;
     rhs[0] = LinAlgComplex(1, 0);
     rhs[1] = Conj(z);
     rhs[2] = z;

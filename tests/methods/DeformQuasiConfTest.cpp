@@ -501,6 +501,21 @@ TEST(DeformQuasiConf, DegenerateTargetsKeepTheLastGoodMapAndNothingIsEverNaN) {
     f.Set({0.3, 0.25, 0.3, 0.25, 0.65, 0.75, 0.25, 0.625}, good);
     EXPECT_TRUE(AllFinite(f.deformer));
   }
+  // Rest points in two spots have no normal position: the mesh stays at rest
+  // however the targets move (no map made of rounding).
+  for (int mode : kModes) {
+    for (int n : {4, 6}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points in two spots");
+      std::vector<double> twoSpots;
+      for (int k = 0; k < n; ++k) {
+        twoSpots.push_back(k % 2 ? 0.25 : 0.75);
+        twoSpots.push_back(k % 2 ? 0.25 : 0.625);
+      }
+      Fixture f(mode);
+      f.Set(twoSpots, Jitter(rng, twoSpots, 0.05));
+      EXPECT_EQ(f.ErrorToRest(), 0.0);
+    }
+  }
 }
 
 TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
