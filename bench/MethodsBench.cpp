@@ -39,7 +39,8 @@ enum Method {
   QC_MEAN_VALUE,
   QC_PER_VERTEX,
   ARAP,
-  ARAP_RESCALE
+  ARAP_RESCALE,
+  ARAP_QUASI_CONF
 };
 
 std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
@@ -57,6 +58,8 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
                                                DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
     case ARAP: return std::make_unique<DeformAsRigidAsPossible>(false, false, image, "ARAP");
     case ARAP_RESCALE: return std::make_unique<DeformAsRigidAsPossible>(false, true, image, "ARAP");
+    case ARAP_QUASI_CONF:
+      return std::make_unique<DeformAsRigidAsPossible>(true, true, image, "ARAP");
   }
   return nullptr;
 }
@@ -286,10 +289,14 @@ void ARAPAddedPoint(benchmark::State& state, Method method) {
 
 void BM_ARAPOnePoint(benchmark::State& state) { OnePointStep(state, ARAP); }
 void BM_ARAPRescaleOnePoint(benchmark::State& state) { OnePointStep(state, ARAP_RESCALE); }
+void BM_ARAPQuasiConfRescaleOnePoint(benchmark::State& state) {
+  OnePointStep(state, ARAP_QUASI_CONF);
+}
 void BM_ARAPAddedPoint(benchmark::State& state) { ARAPAddedPoint(state, ARAP_RESCALE); }
 
 BENCHMARK(BM_ARAPOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPRescaleOnePoint)->Apply(ARAPMeshSizes);
+BENCHMARK(BM_ARAPQuasiConfRescaleOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

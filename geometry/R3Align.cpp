@@ -20,8 +20,8 @@ RNArray<R3Point*> PointerArray(int n, R3Point* points) {
 
 // A 4x4 holding a 3x3 linear map.
 R4Matrix LinearMatrix(const double m[3][3]) {
-  return R4Matrix(m[0][0], m[0][1], m[0][2], 0.0, m[1][0], m[1][1], m[1][2], 0.0, m[2][0],
-                  m[2][1], m[2][2], 0.0, 0.0, 0.0, 0.0, 1.0);
+  return R4Matrix(m[0][0], m[0][1], m[0][2], 0.0, m[1][0], m[1][1], m[1][2], 0.0, m[2][0], m[2][1],
+                  m[2][2], 0.0, 0.0, 0.0, 0.0, 1.0);
 }
 
 // The rotation of the unit quaternion q, transposed: it turns the second set's
@@ -252,8 +252,8 @@ R4Matrix R3AlignPoints(int n, R3Point* points1, R3Point* points2, const double* 
                        align_rotation, align_scale);
 }
 
-R3Affine R3NormalizationTransformation(const RNArray<R3Point*>& points, int translate,
-                                       int rotate, int scale) {
+R3Affine R3NormalizationTransformation(const RNArray<R3Point*>& points, int translate, int rotate,
+                                       int scale) {
   const R3Point c = R3Centroid(points);
   R4Matrix matrix = R4identity_matrix;
   // Every step below acts on points before the ones already in the matrix.

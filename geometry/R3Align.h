@@ -53,16 +53,15 @@ double R3AlignError(const RNArray<R3Point*>& points1, const RNArray<R3Point*>& p
 R4Matrix R3AlignPoints(const RNArray<R3Point*>& points1, const RNArray<R3Point*>& points2,
                        const double* weights = nullptr, int align_center = 1,
                        int align_rotation = 1, int align_scale = 0);
-R4Matrix R3AlignPoints(int n, R3Point* points1, R3Point* points2,
-                       const double* weights = nullptr, int align_center = 1,
-                       int align_rotation = 1, int align_scale = 0);
+R4Matrix R3AlignPoints(int n, R3Point* points1, R3Point* points2, const double* weights = nullptr,
+                       int align_center = 1, int align_rotation = 1, int align_scale = 0);
 
 // Moves the centroid to the origin (translate), turns the principal axes onto
 // x, y and z (rotate) and scales: scale 2 to unit spread along each principal
 // axis, any other non-zero value to unit average distance from the centroid.
 R3Affine R3NormalizationTransformation(const RNArray<R3Point*>& points, int translate = 1,
                                        int rotate = 1, int scale = 1);
-R3Affine R3NormalizationTransformation(int n, R3Point* points, int translate = 1,
-                                       int rotate = 1, int scale = 1);
+R3Affine R3NormalizationTransformation(int n, R3Point* points, int translate = 1, int rotate = 1,
+                                       int scale = 1);
 
 #endif

@@ -237,14 +237,16 @@ bool R3Box::Inside(const R3Shape& shape) const { return R3Contains(shape, *this)
 bool R3Box::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
 bool R3Box::Intersects(const R3Line& line) const { return R3Intersects(line, *this); }
 bool R3Box::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
-                      double* hitT) const {
+                       double* hitT) const {
   return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
 }
 bool R3Box::Intersects(const R3Span& span) const {
   return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
 }
 bool R3Box::Intersects(const R3Plane& plane) const { return R3Intersects(plane, *this); }
-bool R3Box::Intersects(const R3Halfspace& halfspace) const { return R3Intersects(halfspace, *this); }
+bool R3Box::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}
 bool R3Box::Intersects(const R3Box& box) const { return R3Intersects(box, *this); }
 bool R3Box::Intersects(const R3Sphere& sphere) const { return R3Intersects(*this, sphere); }
 bool R3Box::Intersects(const R3Shape& shape) const { return R3Intersects(*this, shape); }

@@ -142,9 +142,7 @@ int R3InitCircle() {
 void R3StopCircle() {}
 
 // Relations answered by the free relation functions.
-bool R3Circle::Inside(const R3Halfspace& halfspace) const {
-  return R3Contains(halfspace, *this);
-}
+bool R3Circle::Inside(const R3Halfspace& halfspace) const { return R3Contains(halfspace, *this); }
 bool R3Circle::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
                           double* hitT) const {
   return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);

@@ -43,9 +43,7 @@ double R3Cone::Distance(const R3Sphere& sphere) const {
   return R3Distance(sphere, static_cast<const R3Shape&>(*this));
 }
 bool R3Cone::Contains(const R3Point& point) const { return R3Contains(*this, point); }
-bool R3Cone::Inside(const R3Halfspace& halfspace) const {
-  return R3Contains(halfspace, *this);
-}
+bool R3Cone::Inside(const R3Halfspace& halfspace) const { return R3Contains(halfspace, *this); }
 bool R3Cone::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
 bool R3Cone::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
                         double* hitT) const {

@@ -184,8 +184,7 @@ bool R3Contains(const R3Halfspace& halfspace, const R3Line& line) {
   return R3Parallel(line, halfspace.Plane()) && R3Contains(halfspace, line.Point());
 }
 bool R3Contains(const R3Halfspace& halfspace, const R3Ray& ray) {
-  return halfspace.Normal().Dot(ray.Vector()) >= -RN_EPSILON &&
-         R3Contains(halfspace, ray.Start());
+  return halfspace.Normal().Dot(ray.Vector()) >= -RN_EPSILON && R3Contains(halfspace, ray.Start());
 }
 bool R3Contains(const R3Halfspace& halfspace, const R3Span& span) {
   return R3Contains(halfspace, span.Start()) && R3Contains(halfspace, span.End());
@@ -266,9 +265,7 @@ bool R3Contains(const R3Sphere& sphere, const R3Span& span) {
   return R3Contains(sphere, span.Start()) && R3Contains(sphere, span.End());
 }
 bool R3Contains(const R3Sphere& sphere, const R3Plane&) { return IsInfinite(sphere.Radius()); }
-bool R3Contains(const R3Sphere& sphere, const R3Halfspace&) {
-  return IsInfinite(sphere.Radius());
-}
+bool R3Contains(const R3Sphere& sphere, const R3Halfspace&) { return IsInfinite(sphere.Radius()); }
 bool R3Contains(const R3Sphere& sphere, const R3Box& box) {
   // The corner farthest from the centre decides.
   return R3Contains(sphere, box.Corner((box.Centroid() - sphere.Center()).Octant()));

@@ -33,12 +33,8 @@ void R3StopCylinder() {}
 
 // Relations answered by the free relation functions.
 bool R3Cylinder::Contains(const R3Point& point) const { return R3Contains(*this, point); }
-bool R3Cylinder::Inside(const R3Halfspace& halfspace) const {
-  return R3Contains(halfspace, *this);
-}
-bool R3Cylinder::Intersects(const R3Point& point) const {
-  return R3Intersects(point, *this);
-}
+bool R3Cylinder::Inside(const R3Halfspace& halfspace) const { return R3Contains(halfspace, *this); }
+bool R3Cylinder::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
 bool R3Cylinder::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
                             double* hitT) const {
   return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);

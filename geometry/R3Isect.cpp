@@ -8,8 +8,8 @@
 #include "R3Box.h"
 #include "R3Circle.h"
 #include "R3Cone.h"
-#include "R3Cylinder.h"
 #include "R3Contains.h"
+#include "R3Cylinder.h"
 #include "R3Distance.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
@@ -154,9 +154,7 @@ int R3Intersects(const R3Point& point, const R3Halfspace& halfspace) {
   return R3Contains(halfspace, point);
 }
 int R3Intersects(const R3Point& point, const R3Box& box) { return R3Contains(box, point); }
-int R3Intersects(const R3Point& point, const R3Sphere& sphere) {
-  return R3Contains(sphere, point);
-}
+int R3Intersects(const R3Point& point, const R3Sphere& sphere) { return R3Contains(sphere, point); }
 
 int R3Intersects(const R3Point& point, const R3Triangle& triangle) {
   return R3Contains(triangle, point);
@@ -175,8 +173,7 @@ int R3Intersects(const R3Line& line, const R3Ray& ray, R3Point* hitPoint, double
 int R3Intersects(const R3Line& line, const R3Span& span, R3Point* hitPoint, double* hitT) {
   return MeetPieces(LinePiece(line), SpanPiece(span), hitPoint, nullptr, hitT);
 }
-int R3Intersects(const R3Ray& a, const R3Ray& b, R3Point* hitPoint, double* hitTa,
-                 double* hitTb) {
+int R3Intersects(const R3Ray& a, const R3Ray& b, R3Point* hitPoint, double* hitTa, double* hitTb) {
   return MeetPieces(RayPiece(a), RayPiece(b), hitPoint, hitTa, hitTb);
 }
 int R3Intersects(const R3Ray& ray, const R3Span& span, R3Point* hitPoint, double* hitTa,
@@ -262,8 +259,7 @@ int R3Intersects(const R3Ray& ray, const R3Plane& plane, R3Point* hitPoint, doub
   return R3_RAY_INTERSECTION;
 }
 
-int R3Intersects(const R3Ray& ray, const R3Halfspace& halfspace, R3Point* hitPoint,
-                 double* hitT) {
+int R3Intersects(const R3Ray& ray, const R3Halfspace& halfspace, R3Point* hitPoint, double* hitT) {
   const double heading = halfspace.Normal().Dot(ray.Vector());
   if (R3Contains(halfspace, ray.Start())) {
     Set(hitPoint, ray.Start());
@@ -309,8 +305,8 @@ int R3Intersects(const R3Ray& ray, const R3Box& box, R3Point* hitPoint, R3Vector
   return R3_NO_INTERSECTION;
 }
 
-int R3Intersects(const R3Ray& ray, const R3Sphere& sphere, R3Point* hitPoint,
-                 R3Vector* hitNormal, double* hitT) {
+int R3Intersects(const R3Ray& ray, const R3Sphere& sphere, R3Point* hitPoint, R3Vector* hitNormal,
+                 double* hitT) {
   if (R3Contains(sphere, ray.Start())) {
     Set(hitPoint, ray.Start());
     Set(hitNormal, ray.Vector());
@@ -491,8 +487,7 @@ int R3Intersects(const R3Ray& ray, const R3Triangle& triangle, R3Point* hitPoint
   return R3_POINT_INTERSECTION;
 }
 
-int R3Intersects(const R3Span& span, const R3Triangle& triangle, R3Point* hitPoint,
-                 double* hitT) {
+int R3Intersects(const R3Span& span, const R3Triangle& triangle, R3Point* hitPoint, double* hitT) {
   R3Point point;
   double t;
   switch (R3Intersects(span, triangle.Plane(), &point, &t)) {
@@ -566,8 +561,8 @@ int R3Intersects(const R3Ray& ray, const R3TriangleArray& array, R3Point* hitPoi
   return R3_POINT_INTERSECTION;
 }
 
-int R3Intersects(const R3Ray& ray, const R3Circle& circle, R3Point* hitPoint,
-                 R3Vector* hitNormal, double* hitT) {
+int R3Intersects(const R3Ray& ray, const R3Circle& circle, R3Point* hitPoint, R3Vector* hitNormal,
+                 double* hitT) {
   if (circle.Radius() < 0.0) return R3_NO_INTERSECTION;
   R3Point point;
   double t;
@@ -704,7 +699,8 @@ int R3Intersects(const R3Ray& ray, const R3Cone& cone, R3Point* hitPoint, R3Vect
 
 int R3Intersects(const R3Halfspace& halfspace, const R3Circle& circle) {
   const double cosine = halfspace.Normal().Dot(circle.Normal());
-  const double reach = std::max(0.0, circle.Radius()) * std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
+  const double reach =
+      std::max(0.0, circle.Radius()) * std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
   if (R3SignedDistance(halfspace.Plane(), circle.Center()) + reach >= -RN_EPSILON)
     return R3_INTERSECTS;
   return R3_NO_INTERSECTION;
@@ -735,7 +731,5 @@ int R3Intersects(const R3Halfspace& halfspace, const R3Shape& shape) {
   return shape.Intersects(halfspace);
 }
 int R3Intersects(const R3Box& box, const R3Shape& shape) { return shape.Intersects(box); }
-int R3Intersects(const R3Sphere& sphere, const R3Shape& shape) {
-  return shape.Intersects(sphere);
-}
+int R3Intersects(const R3Sphere& sphere, const R3Shape& shape) { return shape.Intersects(sphere); }
 int R3Intersects(const R3Shape& a, const R3Shape& b) { return a.Intersects(b); }

@@ -90,8 +90,7 @@ int R3Intersects(const R3Span& span, const R3Shape& shape, R3Point* hitPoint = n
 
 // The common line of two planes; 5 when they are one plane.
 int R3Intersects(const R3Plane& a, const R3Plane& b, R3Line* hitLine = nullptr);
-int R3Intersects(const R3Plane& a, const R3Plane& b, const R3Plane& c,
-                 R3Point* hitPoint = nullptr);
+int R3Intersects(const R3Plane& a, const R3Plane& b, const R3Plane& c, R3Point* hitPoint = nullptr);
 int R3Intersects(const R3Plane& plane, const R3Halfspace& halfspace);
 int R3Intersects(const R3Plane& plane, const R3Box& box);
 int R3Intersects(const R3Plane& plane, const R3Sphere& sphere);

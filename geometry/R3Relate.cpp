@@ -27,7 +27,9 @@ bool R3Parallel(const R3Line& a, const R3Span& b) { return SameOrOpposite(a.Vect
 bool R3Parallel(const R3Ray& a, const R3Ray& b) { return SameOrOpposite(a.Vector(), b.Vector()); }
 bool R3Parallel(const R3Ray& a, const R3Span& b) { return SameOrOpposite(a.Vector(), b.Vector()); }
 bool R3Parallel(const R3Span& a, const R3Span& b) { return SameOrOpposite(a.Vector(), b.Vector()); }
-bool R3Parallel(const R3Plane& a, const R3Plane& b) { return SameOrOpposite(a.Normal(), b.Normal()); }
+bool R3Parallel(const R3Plane& a, const R3Plane& b) {
+  return SameOrOpposite(a.Normal(), b.Normal());
+}
 bool R3Parallel(const R3Vector& a, const R3Plane& b) { return Orthogonal(a, b.Normal()); }
 bool R3Parallel(const R3Line& a, const R3Plane& b) { return Orthogonal(a.Vector(), b.Normal()); }
 bool R3Parallel(const R3Ray& a, const R3Plane& b) { return Orthogonal(a.Vector(), b.Normal()); }
@@ -37,17 +39,31 @@ bool R3Perpendicular(const R3Vector& a, const R3Vector& b) { return Orthogonal(a
 bool R3Perpendicular(const R3Vector& a, const R3Line& b) { return Orthogonal(a, b.Vector()); }
 bool R3Perpendicular(const R3Vector& a, const R3Ray& b) { return Orthogonal(a, b.Vector()); }
 bool R3Perpendicular(const R3Vector& a, const R3Span& b) { return Orthogonal(a, b.Vector()); }
-bool R3Perpendicular(const R3Line& a, const R3Line& b) { return Orthogonal(a.Vector(), b.Vector()); }
+bool R3Perpendicular(const R3Line& a, const R3Line& b) {
+  return Orthogonal(a.Vector(), b.Vector());
+}
 bool R3Perpendicular(const R3Line& a, const R3Ray& b) { return Orthogonal(a.Vector(), b.Vector()); }
-bool R3Perpendicular(const R3Line& a, const R3Span& b) { return Orthogonal(a.Vector(), b.Vector()); }
+bool R3Perpendicular(const R3Line& a, const R3Span& b) {
+  return Orthogonal(a.Vector(), b.Vector());
+}
 bool R3Perpendicular(const R3Ray& a, const R3Ray& b) { return Orthogonal(a.Vector(), b.Vector()); }
 bool R3Perpendicular(const R3Ray& a, const R3Span& b) { return Orthogonal(a.Vector(), b.Vector()); }
-bool R3Perpendicular(const R3Span& a, const R3Span& b) { return Orthogonal(a.Vector(), b.Vector()); }
-bool R3Perpendicular(const R3Plane& a, const R3Plane& b) { return Orthogonal(a.Normal(), b.Normal()); }
+bool R3Perpendicular(const R3Span& a, const R3Span& b) {
+  return Orthogonal(a.Vector(), b.Vector());
+}
+bool R3Perpendicular(const R3Plane& a, const R3Plane& b) {
+  return Orthogonal(a.Normal(), b.Normal());
+}
 bool R3Perpendicular(const R3Vector& a, const R3Plane& b) { return SameOrOpposite(a, b.Normal()); }
-bool R3Perpendicular(const R3Line& a, const R3Plane& b) { return SameOrOpposite(a.Vector(), b.Normal()); }
-bool R3Perpendicular(const R3Ray& a, const R3Plane& b) { return SameOrOpposite(a.Vector(), b.Normal()); }
-bool R3Perpendicular(const R3Span& a, const R3Plane& b) { return SameOrOpposite(a.Vector(), b.Normal()); }
+bool R3Perpendicular(const R3Line& a, const R3Plane& b) {
+  return SameOrOpposite(a.Vector(), b.Normal());
+}
+bool R3Perpendicular(const R3Ray& a, const R3Plane& b) {
+  return SameOrOpposite(a.Vector(), b.Normal());
+}
+bool R3Perpendicular(const R3Span& a, const R3Plane& b) {
+  return SameOrOpposite(a.Vector(), b.Normal());
+}
 
 double R3InteriorAngle(const R3Vector& a, const R3Vector& b) {
   const double la = a.Length();
@@ -60,9 +76,13 @@ double R3InteriorAngle(const R3Vector& a, const R3Vector& b) {
   return std::acos(c);
 }
 
-double R3InteriorAngle(const R3Vector& a, const R3Line& b) { return R3InteriorAngle(a, b.Vector()); }
+double R3InteriorAngle(const R3Vector& a, const R3Line& b) {
+  return R3InteriorAngle(a, b.Vector());
+}
 double R3InteriorAngle(const R3Vector& a, const R3Ray& b) { return R3InteriorAngle(a, b.Vector()); }
-double R3InteriorAngle(const R3Vector& a, const R3Span& b) { return R3InteriorAngle(a, b.Vector()); }
+double R3InteriorAngle(const R3Vector& a, const R3Span& b) {
+  return R3InteriorAngle(a, b.Vector());
+}
 double R3InteriorAngle(const R3Vector& a, const R3Plane& b) {
   return RN_PI_OVER_TWO - R3InteriorAngle(a, b.Normal());
 }

@@ -76,11 +76,15 @@ double R3Sphere::Distance(const R3Line& line) const { return R3Distance(line, *t
 double R3Sphere::Distance(const R3Ray& ray) const { return R3Distance(ray, *this); }
 double R3Sphere::Distance(const R3Span& span) const { return R3Distance(span, *this); }
 double R3Sphere::Distance(const R3Plane& plane) const { return R3Distance(plane, *this); }
-double R3Sphere::Distance(const R3Halfspace& halfspace) const { return R3Distance(halfspace, *this); }
+double R3Sphere::Distance(const R3Halfspace& halfspace) const {
+  return R3Distance(halfspace, *this);
+}
 double R3Sphere::Distance(const R3Box& box) const { return R3Distance(box, *this); }
 double R3Sphere::Distance(const R3Sphere& sphere) const { return R3Distance(sphere, *this); }
 double R3Sphere::Distance(const R3Shape& shape) const { return R3Distance(*this, shape); }
-double R3Sphere::SignedDistance(const R3Plane& plane) const { return R3SignedDistance(plane, *this); }
+double R3Sphere::SignedDistance(const R3Plane& plane) const {
+  return R3SignedDistance(plane, *this);
+}
 bool R3Sphere::Contains(const R3Point& point) const { return R3Contains(*this, point); }
 bool R3Sphere::Contains(const R3Line& line) const { return R3Contains(*this, line); }
 bool R3Sphere::Contains(const R3Ray& ray) const { return R3Contains(*this, ray); }
@@ -102,14 +106,16 @@ bool R3Sphere::Inside(const R3Shape& shape) const { return R3Contains(shape, *th
 bool R3Sphere::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
 bool R3Sphere::Intersects(const R3Line& line) const { return R3Intersects(line, *this); }
 bool R3Sphere::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
-                         double* hitT) const {
+                          double* hitT) const {
   return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);
 }
 bool R3Sphere::Intersects(const R3Span& span) const {
   return R3Intersects(span, static_cast<const R3Shape&>(*this), nullptr, nullptr);
 }
 bool R3Sphere::Intersects(const R3Plane& plane) const { return R3Intersects(plane, *this); }
-bool R3Sphere::Intersects(const R3Halfspace& halfspace) const { return R3Intersects(halfspace, *this); }
+bool R3Sphere::Intersects(const R3Halfspace& halfspace) const {
+  return R3Intersects(halfspace, *this);
+}
 bool R3Sphere::Intersects(const R3Box& box) const { return R3Intersects(box, *this); }
 bool R3Sphere::Intersects(const R3Sphere& sphere) const { return R3Intersects(sphere, *this); }
 bool R3Sphere::Intersects(const R3Shape& shape) const { return R3Intersects(*this, shape); }

@@ -93,19 +93,17 @@ bool R3Triangle::Contains(const R3Line& line) const { return R3Contains(*this, l
 bool R3Triangle::Contains(const R3Ray& ray) const { return R3Contains(*this, ray); }
 bool R3Triangle::Contains(const R3Span& span) const { return R3Contains(*this, span); }
 bool R3Triangle::Contains(const R3Plane& plane) const { return R3Contains(*this, plane); }
-bool R3Triangle::Contains(const R3Halfspace& halfspace) const { return R3Contains(*this, halfspace); }
+bool R3Triangle::Contains(const R3Halfspace& halfspace) const {
+  return R3Contains(*this, halfspace);
+}
 bool R3Triangle::Contains(const R3Box& box) const { return R3Contains(*this, box); }
 bool R3Triangle::Contains(const R3Sphere& sphere) const { return R3Contains(*this, sphere); }
 bool R3Triangle::Contains(const R3Shape& shape) const { return R3Contains(*this, shape); }
 bool R3Triangle::Inside(const R3Box& box) const { return R3Contains(box, *this); }
 bool R3Triangle::Inside(const R3Plane& plane) const { return R3Contains(plane, *this); }
-bool R3Triangle::Inside(const R3Halfspace& halfspace) const {
-  return R3Contains(halfspace, *this);
-}
+bool R3Triangle::Inside(const R3Halfspace& halfspace) const { return R3Contains(halfspace, *this); }
 bool R3Triangle::Intersects(const R3Point& point) const { return R3Intersects(point, *this); }
-bool R3Triangle::Intersects(const R3Line& line) const {
-  return R3Intersects(line, *this, nullptr);
-}
+bool R3Triangle::Intersects(const R3Line& line) const { return R3Intersects(line, *this, nullptr); }
 bool R3Triangle::Intersects(const R3Ray& ray, R3Point* hitPoint, R3Vector* hitNormal,
                             double* hitT) const {
   return R3Intersects(ray, *this, hitPoint, hitNormal, hitT);

@@ -1,6 +1,7 @@
 #include "DeformQuasiConf.h"
 
 #include "DeformMeanValueCoords.h"
+#include "LinAlgProducts.h"
 #include "LinAlgSmallSolvers.h"
 #include "ZuAssert.h"
 
@@ -717,7 +718,7 @@ void DeformQuasiConf::UpdatePipelineVertices() {
     for (int i = 0; i < V; ++i) {
       const LinAlgComplex& z = m_VertexNormalised[i];
       if (!DeformMeanValueCoords::CalcMVC(m_MVCOrigPos, z.re, z.im, m_ScratchCoords)) continue;
-      std::copy(m_ScratchCoords.begin(), m_ScratchCoords.end(), m_VertexCoords.begin() + static_cast<size_t>(i) * N);
+      for (int k = 0; k < N; ++k) m_VertexCoords[i + static_cast<size_t>(k) * V] = m_ScratchCoords[k];
       m_VertexCoordsUsable[i] = 1;
     }
   }
@@ -745,19 +746,26 @@ void DeformQuasiConf::MapMeshVertices() {
   const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
   const int V = static_cast<int>(m_Vertices.size());
   const int N = static_cast<int>(m_MVCNewPos.size() / 2);
+  const bool meanValue = m_Mode == INTER_OP_MEAN_VAL_COORDS;
+  if (meanValue) {
+    // Every vertex's combination of the normalised targets in one product:
+    // (V x N coordinates) times (N x 2: the targets' x and y).
+    m_TargetColumns.resize(2 * static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) {
+      m_TargetColumns[k] = m_MVCNewPos[2 * k];
+      m_TargetColumns[N + k] = m_MVCNewPos[2 * k + 1];
+    }
+    m_CombinedTargets.resize(2 * static_cast<size_t>(V));
+    LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
+                         m_CombinedTargets.data(), V);
+  }
   for (int i = 0; i < V; ++i) {
     ImgVertex& v = m_Vertices[i];
     LinAlgComplex w = m_VertexNormalised[i];
     if (m_Mode == INTER_OP_AFFINE_QUAD) {
       w = a * w + b * Conj(w);
-    } else if (m_Mode == INTER_OP_MEAN_VAL_COORDS && m_VertexCoordsUsable[i]) {
-      const double* c = &m_VertexCoords[static_cast<size_t>(i) * N];
-      double x = 0, y = 0;
-      for (int k = 0; k < N; ++k) {
-        x += c[k] * m_MVCNewPos[2 * k];
-        y += c[k] * m_MVCNewPos[2 * k + 1];
-      }
-      w = LinAlgComplex(x, y);
+    } else if (meanValue && m_VertexCoordsUsable[i]) {
+      w = LinAlgComplex(m_CombinedTargets[i], m_CombinedTargets[V + i]);
     }
     w = inverseTargetMap(w);
     if (!IsFinite(w)) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);

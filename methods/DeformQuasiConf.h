@@ -180,9 +180,11 @@ class DeformQuasiConf : public VezEvadezator {
   LinAlgMatrixReal m_GoodAffineCoeffs;
   std::vector<double> m_GoodMVCNewPos;
   std::vector<LinAlgComplex> m_VertexNormalised;  // m_MobiusZ of each rest vertex
-  std::vector<double> m_VertexCoords;             // mean value coordinates, vertex-major
+  std::vector<double> m_VertexCoords;  // mean value coordinates, V x N column-major
   std::vector<char> m_VertexCoordsUsable;
   std::vector<double> m_ScratchCoords;
+  std::vector<double> m_TargetColumns;
+  std::vector<double> m_CombinedTargets;
   // Mode 4.
   bool m_MLSReady;
   bool m_MLSDeformed;

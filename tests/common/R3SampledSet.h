@@ -72,7 +72,8 @@ inline SampledSet SampledPoint(const R3Point& p) {
   return {0, [p](const double*) { return p; }, 1.0};
 }
 inline SampledSet SampledLine(const R3Line& line) {
-  return {1, [line](const double* u) {
+  return {1,
+          [line](const double* u) {
             return line.Point() + line.Vector() * ((2.0 * u[0] - 1.0) * kSampledReach);
           },
           2.0 * kSampledReach};
@@ -83,14 +84,16 @@ inline SampledSet SampledRay(const R3Ray& ray) {
 }
 inline SampledSet SampledSpan(const R3Span& span) {
   const R3Point a = span.Start(), b = span.End();
-  return {1, [a, b](const double* u) { return a + (b - a) * u[0]; }, std::max(1e-9, (b - a).Length())};
+  return {1, [a, b](const double* u) { return a + (b - a) * u[0]; },
+          std::max(1e-9, (b - a).Length())};
 }
 inline SampledSet SampledPlane(const R3Plane& plane) {
   const R3Vector n = sampled_detail::Unit(plane.Normal());
   R3Vector e1, e2;
   sampled_detail::PlaneBasis(n, &e1, &e2);
   const R3Point origin = plane.Point();
-  return {2, [=](const double* u) {
+  return {2,
+          [=](const double* u) {
             return origin + e1 * ((2.0 * u[0] - 1.0) * kSampledReach) +
                    e2 * ((2.0 * u[1] - 1.0) * kSampledReach);
           },
@@ -104,7 +107,8 @@ inline SampledSet SampledHalfspace(const R3Halfspace& halfspace) {
 }
 inline SampledSet SampledBox(const R3Box& box) {
   const R3Point lo = box.Min(), hi = box.Max();
-  return {3, [lo, hi](const double* u) {
+  return {3,
+          [lo, hi](const double* u) {
             return R3Point(lo.x + (hi.x - lo.x) * u[0], lo.y + (hi.y - lo.y) * u[1],
                            lo.z + (hi.z - lo.z) * u[2]);
           },
@@ -114,7 +118,8 @@ inline SampledSet SampledBox(const R3Box& box) {
 inline SampledSet SampledSphere(const R3Sphere& sphere) {
   const R3Point c = sphere.Center();
   const double r = sphere.Radius();
-  return {3, [c, r](const double* u) {
+  return {3,
+          [c, r](const double* u) {
             R3Vector v(2.0 * u[0] - 1.0, 2.0 * u[1] - 1.0, 2.0 * u[2] - 1.0);
             const double length = v.Length();
             if (length > 1.0) v /= length;
@@ -123,7 +128,8 @@ inline SampledSet SampledSphere(const R3Sphere& sphere) {
           std::max(1e-9, 2.0 * r)};
 }
 inline SampledSet SampledTriangle(const R3Point& p0, const R3Point& p1, const R3Point& p2) {
-  return {2, [=](const double* u) {
+  return {2,
+          [=](const double* u) {
             double a = u[0], b = u[1];
             if (a + b > 1.0) {
               a = 1.0 - a;
@@ -143,7 +149,8 @@ inline SampledSet SampledCircle(const R3Circle& circle) {
   sampled_detail::PlaneBasis(sampled_detail::Unit(circle.Normal()), &e1, &e2);
   const R3Point c = circle.Center();
   const double r = circle.Radius();
-  return {2, [=](const double* u) {
+  return {2,
+          [=](const double* u) {
             double x, y;
             sampled_detail::DiscMap(u[0], u[1], &x, &y);
             return c + e1 * (x * r) + e2 * (y * r);
@@ -156,7 +163,8 @@ inline SampledSet SampledRevolution(const R3Point& base, const R3Point& end,
   const R3Vector axis = end - base;
   R3Vector e1, e2;
   sampled_detail::PlaneBasis(sampled_detail::Unit(axis), &e1, &e2);
-  return {3, [=](const double* u) {
+  return {3,
+          [=](const double* u) {
             double x, y;
             sampled_detail::DiscMap(u[1], u[2], &x, &y);
             const double r = radius(u[0]);
@@ -166,12 +174,13 @@ inline SampledSet SampledRevolution(const R3Point& base, const R3Point& end,
 }
 inline SampledSet SampledCone(const R3Cone& cone) {
   const double r = cone.Radius();
-  return SampledRevolution(cone.Axis().Start(), cone.Apex(), [r](double h) { return (1 - h) * r; }, r);
+  return SampledRevolution(
+      cone.Axis().Start(), cone.Apex(), [r](double h) { return (1 - h) * r; }, r);
 }
 inline SampledSet SampledCylinder(const R3Cylinder& cylinder) {
   const double r = cylinder.Radius();
-  return SampledRevolution(cylinder.Axis().Start(), cylinder.Axis().End(),
-                           [r](double) { return r; }, r);
+  return SampledRevolution(
+      cylinder.Axis().Start(), cylinder.Axis().End(), [r](double) { return r; }, r);
 }
 
 // The smallest value of f over the joint parameters of the sets: dense

@@ -27,7 +27,7 @@ TEST(ExampleParams, ReadsToExactlyItsModulesAndKeys) {
             "\t'Deformators' = [Null, MeanValue, Similarity, Rigid, QCAffine, QCMeanValue, "
             "QCMoebius, QCMLS, Lines, LinesNoMoebius, ARAP, ARAPRescale]\n"
             "\t'Image' = [examples/testcard.bmp]\n"
-            "\t'WindowDims' = [1200, 900]\n"
+            "\t'WindowDims' = [1000, 750]\n"
             "Module = Lines\n"
             "\t'InterOp' = [FixedLinesTPS]\n"
             "\t'Name' = [Lines, TPS]\n"

@@ -1,9 +1,3 @@
-#include "GeometryTestUtil.h"
-#include "R3Affine.h"
-#include "R3Align.h"
-#include "R4Matrix.h"
-#include "RNBasics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +5,12 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "GeometryTestUtil.h"
+#include "R3Affine.h"
+#include "R3Align.h"
+#include "R4Matrix.h"
+#include "RNBasics.h"
 
 namespace {
 
@@ -45,18 +45,21 @@ struct AlignCase {
 TEST(R3Align, RecoversAKnownSimilarityFromNoisyCopies) {
   const std::vector<AlignCase> cases = {
       {"spread in space", [](std::mt19937& r) { return RandomPoint(r); }, 1.0, false, 0.0, true},
-      {"spread in space, scaled", [](std::mt19937& r) { return RandomPoint(r); }, 2.5, true, 0.0, true},
-      {"spread in space, noisy", [](std::mt19937& r) { return RandomPoint(r); }, 1.7, true, 1e-3, true},
-      {"flat", [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), RandomUniform(r, -1, 1), 0); },
+      {"spread in space, scaled", [](std::mt19937& r) { return RandomPoint(r); }, 2.5, true, 0.0,
+       true},
+      {"spread in space, noisy", [](std::mt19937& r) { return RandomPoint(r); }, 1.7, true, 1e-3,
+       true},
+      {"flat",
+       [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), RandomUniform(r, -1, 1), 0); },
        1.0, false, 0.0, true},
       {"flat, scaled and noisy",
-       [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), RandomUniform(r, -1, 1), 0); }, 0.4,
-       true, 1e-3, true},
-      {"on a line", [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), 0, 0); }, 1.0, false,
-       0.0, false},
+       [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), RandomUniform(r, -1, 1), 0); },
+       0.4, true, 1e-3, true},
+      {"on a line", [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1), 0, 0); }, 1.0,
+       false, 0.0, false},
       {"on a line, scaled and noisy",
-       [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1) + 0.3, 0.2, 0); }, 3.0, true, 1e-3,
-       false},
+       [](std::mt19937& r) { return R3Point(RandomUniform(r, -1, 1) + 0.3, 0.2, 0); }, 3.0, true,
+       1e-3, false},
   };
   std::mt19937 random(186);
   for (const AlignCase& c : cases) {
@@ -131,8 +134,9 @@ TEST(R3Align, DegenerateSets) {
   std::vector<R3Point> spread = {R3Point(0, 0, 0), R3Point(1, 0, 0), R3Point(0, 1, 0),
                                  R3Point(0, 0, 1)};
   for (const bool spotFirst : {true, false}) {
-    const R4Matrix m = spotFirst ? R3AlignPoints(PointerArray(spot), PointerArray(spread), nullptr, 1, 1, 1)
-                                 : R3AlignPoints(PointerArray(spread), PointerArray(spot), nullptr, 1, 1, 1);
+    const R4Matrix m =
+        spotFirst ? R3AlignPoints(PointerArray(spot), PointerArray(spread), nullptr, 1, 1, 1)
+                  : R3AlignPoints(PointerArray(spread), PointerArray(spot), nullptr, 1, 1, 1);
     for (int i = 0; i < 4; i++)
       for (int j = 0; j < 4; j++) EXPECT_TRUE(std::isfinite(m[i][j]));
     EXPECT_NEAR(m.Determinant(), 1.0, 1e-12);
@@ -215,7 +219,8 @@ TEST(R3Align, NormalizationTransformations) {
       Mapped(R3NormalizationTransformation(PointerArray(points), 1, 0, 1), points);
   EXPECT_NEAR(R3AverageDistance(R3null_point, PointerArray(uniform)), 1.0, 1e-12);
   // Turned onto the principal axes: the covariance is diagonal, largest first.
-  std::vector<R3Point> turned = Mapped(R3NormalizationTransformation(PointerArray(points), 1, 1, 0), points);
+  std::vector<R3Point> turned =
+      Mapped(R3NormalizationTransformation(PointerArray(points), 1, 1, 0), points);
   double cov[3][3];
   Covariance(turned, cov);
   EXPECT_NEAR(cov[0][1], 0.0, 1e-12);
@@ -229,7 +234,8 @@ TEST(R3Align, NormalizationTransformations) {
   std::vector<R3Point> warped;
   for (const R3Point& p : points) warped.push_back(warp * p);
   for (std::vector<R3Point>* set : {&points, &warped}) {
-    std::vector<R3Point> white = Mapped(R3NormalizationTransformation(PointerArray(*set), 1, 1, 2), *set);
+    std::vector<R3Point> white =
+        Mapped(R3NormalizationTransformation(PointerArray(*set), 1, 1, 2), *set);
     Covariance(white, cov);
     for (int i = 0; i < 3; i++)
       for (int j = 0; j < 3; j++) EXPECT_NEAR(cov[i][j], i == j ? 1.0 : 0.0, 1e-9);
@@ -237,8 +243,8 @@ TEST(R3Align, NormalizationTransformations) {
   // A flat set keeps its thickness 0 and stays finite.
   std::vector<R3Point> flat;
   for (const R3Point& p : points) flat.push_back(R3Point(p.x, p.y, 7));
-  std::vector<R3Point> flatWhite =
-      Mapped(R3NormalizationTransformation(static_cast<int>(flat.size()), flat.data(), 1, 1, 2), flat);
+  std::vector<R3Point> flatWhite = Mapped(
+      R3NormalizationTransformation(static_cast<int>(flat.size()), flat.data(), 1, 1, 2), flat);
   Covariance(flatWhite, cov);
   EXPECT_NEAR(cov[0][0], 1.0, 1e-9);
   EXPECT_NEAR(cov[1][1], 1.0, 1e-9);

@@ -1,3 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "GeometryTestUtil.h"
 #include "R3Box.h"
 #include "R3Circle.h"
@@ -15,17 +27,6 @@
 #include "R3Span.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <csignal>
-#include <functional>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -79,7 +80,6 @@ std::vector<R3Point> Corners(const R3Triangle& triangle) {
           triangle.Vertex(2)->Position()};
 }
 
-
 // A span between points drawn from the container half the time.
 R3Span SpanIn(const SampledSet& container, std::mt19937& random) {
   const R3Point a = DrawOrNot(container, random);
@@ -101,7 +101,8 @@ std::vector<HoldingCase> HoldingCases() {
       {"line-ray",
        [=](std::mt19937& r) {
          const R3Line line = RandomLine(r);
-         const R3Ray ray(DrawOrNot(SampledLine(line), r), RandomCoin(r) ? -line.Vector() : RandomUnitVector(r));
+         const R3Ray ray(DrawOrNot(SampledLine(line), r),
+                         RandomCoin(r) ? -line.Vector() : RandomUnitVector(r));
          return Holding{R3Contains(line, ray), Excess(SampledRay(ray), distanceTo(line), r),
                         R3Intersects(line, ray)};
        }},
@@ -115,7 +116,8 @@ std::vector<HoldingCase> HoldingCases() {
       {"ray-ray",
        [=](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
-         const R3Ray other(DrawOrNot(SampledRay(ray), r), RandomCoin(r) ? ray.Vector() : -ray.Vector());
+         const R3Ray other(DrawOrNot(SampledRay(ray), r),
+                           RandomCoin(r) ? ray.Vector() : -ray.Vector());
          return Holding{R3Contains(ray, other), Excess(SampledRay(other), distanceTo(ray), r),
                         R3Intersects(ray, other)};
        }},
@@ -136,7 +138,8 @@ std::vector<HoldingCase> HoldingCases() {
        [=](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
          const R3Point p = DrawOrNot(SampledPlane(plane), r);
-         const R3Line line(p, RandomCoin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
+         const R3Line line(p,
+                           RandomCoin(r) ? Draw(SampledPlane(plane), r) - p : RandomUnitVector(r));
          return Holding{R3Contains(plane, line), Excess(SampledLine(line), distanceTo(plane), r),
                         R3Intersects(line, plane)};
        }},
@@ -315,7 +318,8 @@ std::vector<HoldingCase> HoldingCases() {
          const SampledSet in = SampledTriangle(f->triangle);
          const R3Point a = Draw(in, r);
          const R3Span span(a, RandomCoin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
-         return Holding{R3Contains(f->triangle, span), CornerExcess(in, {span.Start(), span.End()}, r),
+         return Holding{R3Contains(f->triangle, span),
+                        CornerExcess(in, {span.Start(), span.End()}, r),
                         R3Intersects(span, f->triangle)};
        }},
       {"triangle-triangle",
@@ -324,7 +328,8 @@ std::vector<HoldingCase> HoldingCases() {
          const SampledSet in = SampledTriangle(f->triangle);
          TriangleFixture g(Draw(in, r), Draw(in, r),
                            RandomCoin(r) ? Draw(in, r) : Draw(in, r) + RandomVector(r, 0.3));
-         return Holding{R3Contains(f->triangle, g.triangle), CornerExcess(in, Corners(g.triangle), r)};
+         return Holding{R3Contains(f->triangle, g.triangle),
+                        CornerExcess(in, Corners(g.triangle), r)};
        }},
       {"cone-point",
        [=](std::mt19937& r) {
@@ -344,24 +349,32 @@ std::vector<HoldingCase> HoldingCases() {
   };
 }
 
-TEST(R3Contains, AgreesWithTheFarthestSampledPointAndImpliesIntersection) {
-  std::mt19937 random(183);
-  for (const HoldingCase& c : HoldingCases()) {
-    SCOPED_TRACE(c.name);
-    int held = 0, notHeld = 0;
-    for (int i = 0; i < 16; i++) {
-      SCOPED_TRACE(testing::Message() << "configuration " << i);
-      const Holding h = c.make(random);
-      EXPECT_EQ(h.contains, h.excess <= 1e-6) << "farthest point " << h.excess << " away";
-      if (h.contains && h.intersects != kNoIntersectsTest) {
-        EXPECT_NE(h.intersects, 0);
-      }
-      (h.contains ? held : notHeld)++;
+// Cases show as their names in test listings.
+void PrintTo(const HoldingCase& c, std::ostream* os) { *os << c.name; }
+
+class R3ContainsPair : public testing::TestWithParam<HoldingCase> {};
+
+TEST_P(R3ContainsPair, AgreesWithTheFarthestSampledPointAndImpliesIntersection) {
+  const HoldingCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int held = 0, notHeld = 0;
+  for (int i = 0; i < 16; i++) {
+    SCOPED_TRACE(testing::Message() << "configuration " << i);
+    const Holding h = c.make(random);
+    EXPECT_EQ(h.contains, h.excess <= 1e-6) << "farthest point " << h.excess << " away";
+    if (h.contains && h.intersects != kNoIntersectsTest) {
+      EXPECT_NE(h.intersects, 0);
     }
-    EXPECT_GT(held, 0);
-    EXPECT_GT(notHeld, 0);
+    (h.contains ? held : notHeld)++;
   }
+  EXPECT_GT(held, 0);
+  EXPECT_GT(notHeld, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3ContainsPair, testing::ValuesIn(HoldingCases()),
+                         [](const testing::TestParamInfo<HoldingCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 TEST(R3Contains, SetsNeverLieInSetsOfLowerDimension) {
   const R3Point p(1, 2, 3);
@@ -436,18 +449,22 @@ TEST(R3Contains, BoxesHoldUnboundedSetsOnlyWhereTheyReachInfinity) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {"slab, line along it", R3Contains(slab, R3Line(R3Point(0, 0, 0.5), R3Vector(1, 1, 0))), true},
-      {"slab, line across it", R3Contains(slab, R3Line(R3Point(0, 0, 0.5), R3Vector(1, 0, 1))), false},
+      {"slab, line along it", R3Contains(slab, R3Line(R3Point(0, 0, 0.5), R3Vector(1, 1, 0))),
+       true},
+      {"slab, line across it", R3Contains(slab, R3Line(R3Point(0, 0, 0.5), R3Vector(1, 0, 1))),
+       false},
       {"slab, line above it", R3Contains(slab, R3Line(R3Point(0, 0, 2), R3posx_vector)), false},
       {"upper, ray up", R3Contains(upper, R3Ray(R3Point(0, 0, 1), R3Vector(1, 0, 1))), true},
       {"upper, ray down", R3Contains(upper, R3Ray(R3Point(0, 0, 1), R3negz_vector)), false},
       {"slab, plane in it", R3Contains(slab, R3Plane(0, 0, 1, -0.5)), true},
-      {"slab, tilted plane", R3Contains(slab, R3Plane(R3Point(0, 0, 0.5), R3Vector(0, 1, 1))), false},
+      {"slab, tilted plane", R3Contains(slab, R3Plane(R3Point(0, 0, 0.5), R3Vector(0, 1, 1))),
+       false},
       {"upper, half-space above its floor", R3Contains(upper, R3Halfspace(0, 0, 1, -2)), true},
       {"upper, half-space below its floor", R3Contains(upper, R3Halfspace(0, 0, 1, 2)), false},
       {"upper, half-space facing down", R3Contains(upper, R3Halfspace(0, 0, -1, 2)), false},
       {"slab, half-space", R3Contains(slab, R3Halfspace(0, 0, 1, -0.5)), false},
-      {"all, tilted half-space", R3Contains(all, R3Halfspace(R3null_point, R3Vector(1, 2, 3))), true},
+      {"all, tilted half-space", R3Contains(all, R3Halfspace(R3null_point, R3Vector(1, 2, 3))),
+       true},
       {"unit box, half-space", R3Contains(unit, R3Halfspace(0, 0, 1, 0)), false},
       {"unit box, line", R3Contains(unit, R3Line(R3null_point, R3posx_vector)), false},
       {"unit box, ray", R3Contains(unit, R3Ray(R3null_point, R3posx_vector)), false},
@@ -497,8 +514,7 @@ TEST(R3Contains, HalfspacesHoldTiltedCirclesByTheirTrueExtent) {
 TEST(R3ContainsDeathTest, TrianglesHaveNoRuleForGeneralShapes) {
   TriangleFixture f(R3Point(0, 0, 0), R3Point(1, 0, 0), R3Point(0, 1, 0));
   const R3Shape& sphere = R3unit_sphere;
-  EXPECT_EXIT(R3Contains(f.triangle, sphere), testing::KilledBySignal(SIGABRT),
-              "Not implemented");
+  EXPECT_EXIT(R3Contains(f.triangle, sphere), testing::KilledBySignal(SIGABRT), "Not implemented");
   EXPECT_EXIT(f.triangle.Contains(sphere), testing::KilledBySignal(SIGABRT), "Not implemented");
 }
 

@@ -1,3 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "GeometryTestUtil.h"
 #include "R3Box.h"
 #include "R3Cone.h"
@@ -11,17 +23,6 @@
 #include "R3Span.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <csignal>
-#include <functional>
-#include <limits>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -151,7 +152,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Ray ray = RandomRay(r);
          const R3Point a = RandomPoint(r);
-         const R3Span span(a, RandomCoin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
+         const R3Span span(
+             a, RandomCoin(r) ? RandomPoint(r) : a + ray.Vector() * RandomUniform(r, -2, 2));
          return Configuration{SampledRay(ray), SampledSpan(span), R3Distance(ray, span)};
        }},
       {"span-plane",
@@ -170,8 +172,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Span a = RandomSpan(r);
          const R3Point start = RandomPoint(r);
-         const R3Span b(start, RandomCoin(r) ? RandomPoint(r)
-                                       : start + a.Vector() * RandomUniform(r, -3, 3));
+         const R3Span b(
+             start, RandomCoin(r) ? RandomPoint(r) : start + a.Vector() * RandomUniform(r, -3, 3));
          return Configuration{SampledSpan(a), SampledSpan(b), R3Distance(a, b), R3Distance(b, a)};
        }},
       {"span-sphere",
@@ -196,7 +198,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
          const R3Sphere sphere = RandomSphere(r);
-         return Configuration{SampledPlane(plane), SampledSphere(sphere), R3Distance(plane, sphere)};
+         return Configuration{SampledPlane(plane), SampledSphere(sphere),
+                              R3Distance(plane, sphere)};
        }},
       {"plane-box",
        [](std::mt19937& r) {
@@ -214,7 +217,8 @@ std::vector<DistanceCase> DistanceCases() {
        [](std::mt19937& r) {
          // Facing away from each other half the time: the only way to a gap.
          const R3Halfspace a = RandomHalfspace(r);
-         const R3Halfspace b(R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
+         const R3Halfspace b(
+             R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
          return Configuration{SampledHalfspace(a), SampledHalfspace(b), R3Distance(a, b),
                               R3Distance(b, a)};
        }},
@@ -257,26 +261,34 @@ std::vector<DistanceCase> DistanceCases() {
   };
 }
 
-TEST(R3Distance, EveryPairAgreesWithDenseSamplesOfBothSets) {
-  std::mt19937 random(18);
-  for (const DistanceCase& c : DistanceCases()) {
-    SCOPED_TRACE(c.name);
-    int positive = 0;
-    for (int i = 0; i < 12; i++) {
-      const Configuration config = c.make(random);
-      const double sampled =
-          std::max(0.0, SampledDistance(config.a, config.b, random) - config.margin);
-      EXPECT_GE(config.distance, 0.0);
-      EXPECT_NEAR(config.distance, sampled, 1e-6) << "configuration " << i;
-      if (!std::isnan(config.reversed)) {
-        EXPECT_NEAR(config.reversed, config.distance, 1e-12);
-      }
-      positive += sampled > 1e-3;
+// Cases show as their names in test listings.
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class R3DistancePair : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(R3DistancePair, AgreesWithDenseSamplesOfBothSets) {
+  const DistanceCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int positive = 0;
+  for (int i = 0; i < 12; i++) {
+    const Configuration config = c.make(random);
+    const double sampled =
+        std::max(0.0, SampledDistance(config.a, config.b, random) - config.margin);
+    EXPECT_GE(config.distance, 0.0);
+    EXPECT_NEAR(config.distance, sampled, 1e-6) << "configuration " << i;
+    if (!std::isnan(config.reversed)) {
+      EXPECT_NEAR(config.reversed, config.distance, 1e-12);
     }
-    // The configurations reach the separated cases, not only touching ones.
-    EXPECT_GT(positive, 0);
+    positive += sampled > 1e-3;
   }
+  // The configurations reach the separated cases, not only touching ones.
+  EXPECT_GT(positive, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3DistancePair, testing::ValuesIn(DistanceCases()),
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 // The signed distance of a set from a plane: its nearest point above the
 // plane, or below it, or 0 when it reaches the plane.
@@ -298,14 +310,14 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     SCOPED_TRACE(testing::Message() << "configuration " << i);
     const R3Plane plane = RandomPlane(random);
     const R3Point p = RandomPoint(random);
-    EXPECT_NEAR(R3SignedDistance(plane, p),
-                SampledSignedDistance(plane, SampledPoint(p), random), 1e-9);
+    EXPECT_NEAR(R3SignedDistance(plane, p), SampledSignedDistance(plane, SampledPoint(p), random),
+                1e-9);
     const R3Line line(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
     EXPECT_NEAR(R3SignedDistance(plane, line),
                 SampledSignedDistance(plane, SampledLine(line), random), 1e-6);
     const R3Ray ray(RandomPoint(random), RandomDirectionInOrAcross(random, plane.Normal()));
-    EXPECT_NEAR(R3SignedDistance(plane, ray),
-                SampledSignedDistance(plane, SampledRay(ray), random), 1e-6);
+    EXPECT_NEAR(R3SignedDistance(plane, ray), SampledSignedDistance(plane, SampledRay(ray), random),
+                1e-6);
     const R3Span span = RandomSpan(random);
     EXPECT_NEAR(R3SignedDistance(plane, span),
                 SampledSignedDistance(plane, SampledSpan(span), random), 1e-6);
@@ -319,8 +331,8 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     EXPECT_NEAR(R3SignedDistance(plane, sphere),
                 SampledSignedDistance(plane, SampledSphere(sphere), random), 1e-6);
     const R3Box box = RandomBox(random);
-    EXPECT_NEAR(R3SignedDistance(plane, box),
-                SampledSignedDistance(plane, SampledBox(box), random), 1e-6);
+    EXPECT_NEAR(R3SignedDistance(plane, box), SampledSignedDistance(plane, SampledBox(box), random),
+                1e-6);
     const std::unique_ptr<TriangleFixture> fixture = RandomTriangle(random);
     EXPECT_NEAR(R3SignedDistance(plane, fixture->triangle),
                 SampledSignedDistance(plane, SampledTriangle(fixture->triangle), random), 1e-6);
@@ -340,8 +352,7 @@ TEST(R3Distance, SpansMeasureTheirTrueClosestPair) {
   EXPECT_NEAR(R3Distance(a, b), 2.0 / std::sqrt(17.0), 1e-12);
   EXPECT_NEAR(R3Distance(b, a), 2.0 / std::sqrt(17.0), 1e-12);
   // The same against a ray along the first span.
-  EXPECT_NEAR(R3Distance(R3Ray(R3Point(0, 0, 0), R3posx_vector), b), 2.0 / std::sqrt(17.0),
-              1e-12);
+  EXPECT_NEAR(R3Distance(R3Ray(R3Point(0, 0, 0), R3posx_vector), b), 2.0 / std::sqrt(17.0), 1e-12);
   // A span of length 0 is its point.
   const R3Span dot(R3Point(1, 1, 0), R3Point(1, 1, 0));
   EXPECT_NEAR(R3Distance(dot, a), 1.0, 1e-12);

@@ -1,3 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "GeometryTestUtil.h"
 #include "R3Box.h"
 #include "R3Circle.h"
@@ -19,16 +30,6 @@
 #include "R3Sphere.h"
 #include "R3TriangleArray.h"
 #include "RNBasics.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <csignal>
-#include <functional>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -58,7 +59,7 @@ R3Point NearOrAt(std::mt19937& random, const R3Point& x) {
 R3Point CarrierPoint(std::mt19937& random, const R3Point& x, const R3Vector& direction) {
   const R3Point on = x - direction * RandomUniform(random, -0.5, 1.5);
   return (std::uniform_int_distribution<int>(0, 3)(random) > 0) ? on
-                                                                  : on + RandomVector(random, 0.5);
+                                                                : on + RandomVector(random, 0.5);
 }
 
 // The normal itself (or its negation) half the time, else a random one.
@@ -73,11 +74,11 @@ R3Halfspace HalfspaceNear(std::mt19937& random, const R3Point& p) {
   return R3Halfspace(p + n * RandomUniform(random, -2, 2), n);
 }
 
-
 // A ray aimed near a target point, from the side a normal faces when given.
 R3Ray AimedRay(std::mt19937& random, const R3Point& target, const R3Vector* facing = nullptr) {
   R3Point start = RandomPoint(random, 4.0);
-  if (facing && facing->Dot(start - target) < 0.0) start = start - *facing * (2.0 * facing->Dot(start - target));
+  if (facing && facing->Dot(start - target) < 0.0)
+    start = start - *facing * (2.0 * facing->Dot(start - target));
   return R3Ray(start, (target + RandomVector(random, 0.7)) - start);
 }
 
@@ -250,7 +251,8 @@ std::vector<MeetingCase> MeetingCases() {
          const R3Point x = RandomPoint(r);
          const R3Vector u = RandomUnitVector(r), v = RandomUnitVector(r);
          const R3Point s1 = CarrierPoint(r, x, u), s2 = CarrierPoint(r, x, v);
-         const R3Span a(s1, s1 + u * RandomUniform(r, 0.5, 3)), b(s2, s2 + v * RandomUniform(r, 0.5, 3));
+         const R3Span a(s1, s1 + u * RandomUniform(r, 0.5, 3)),
+             b(s2, s2 + v * RandomUniform(r, 0.5, 3));
          return MeetingAtParameters(a, b, SampledSpan(a), SampledSpan(b));
        }},
       {"line-plane",
@@ -365,7 +367,8 @@ std::vector<MeetingCase> MeetingCases() {
        [](std::mt19937& r) {
          const auto fixture = RandomTriangle(r);
          const R3Span span = RandomSpan(r);
-         return MeetingAtParameter(span, fixture->triangle, SampledSpan(span), SampledTriangle(fixture->triangle));
+         return MeetingAtParameter(span, fixture->triangle, SampledSpan(span),
+                                   SampledTriangle(fixture->triangle));
        }},
       {"span-sphere",
        [](std::mt19937& r) {
@@ -434,7 +437,8 @@ std::vector<MeetingCase> MeetingCases() {
       {"plane-halfspace",
        [](std::mt19937& r) {
          const R3Plane plane = RandomPlane(r);
-         const R3Halfspace h(R3Plane(RandomPoint(r), RandomCoin(r) ? -plane.Normal() : plane.Normal()));
+         const R3Halfspace h(
+             R3Plane(RandomPoint(r), RandomCoin(r) ? -plane.Normal() : plane.Normal()));
          return Meeting{SampledPlane(plane), SampledHalfspace(h), R3Intersects(plane, h)};
        }},
       {"plane-box",
@@ -452,7 +456,8 @@ std::vector<MeetingCase> MeetingCases() {
       {"halfspace-halfspace",
        [](std::mt19937& r) {
          const R3Halfspace a = RandomHalfspace(r);
-         const R3Halfspace b(R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
+         const R3Halfspace b(
+             R3Plane(RandomPoint(r), RandomCoin(r) ? -a.Normal() : RandomUnitVector(r)));
          return Meeting{SampledHalfspace(a), SampledHalfspace(b), R3Intersects(a, b)};
        }},
       {"halfspace-box",
@@ -528,31 +533,39 @@ std::vector<MeetingCase> MeetingCases() {
   };
 }
 
-TEST(R3Intersects, HitsLieOnBothSetsAndMissesAreApart) {
-  std::mt19937 random(181);
-  for (const MeetingCase& c : MeetingCases()) {
-    SCOPED_TRACE(c.name);
-    int hits = 0, misses = 0;
-    for (int i = 0; i < 24; i++) {
-      SCOPED_TRACE(testing::Message() << "configuration " << i);
-      const Meeting m = c.make(random);
-      if (m.result != 0) {
-        hits++;
-        if (m.hasPoint) {
-          EXPECT_LE(SampledDistance(SampledPoint(m.point), m.a, random), kOn);
-          EXPECT_LE(SampledDistance(SampledPoint(m.point), m.b, random), kOn);
-        } else {
-          EXPECT_LE(SampledDistance(m.a, m.b, random), kOn);
-        }
+// Cases show as their names in test listings.
+void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
+
+class R3IntersectsPair : public testing::TestWithParam<MeetingCase> {};
+
+TEST_P(R3IntersectsPair, HitsLieOnBothSetsAndMissesAreApart) {
+  const MeetingCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 24; i++) {
+    SCOPED_TRACE(testing::Message() << "configuration " << i);
+    const Meeting m = c.make(random);
+    if (m.result != 0) {
+      hits++;
+      if (m.hasPoint) {
+        EXPECT_LE(SampledDistance(SampledPoint(m.point), m.a, random), kOn);
+        EXPECT_LE(SampledDistance(SampledPoint(m.point), m.b, random), kOn);
       } else {
-        misses++;
-        EXPECT_GT(SampledDistance(m.a, m.b, random), 0.0);
+        EXPECT_LE(SampledDistance(m.a, m.b, random), kOn);
       }
+    } else {
+      misses++;
+      EXPECT_GT(SampledDistance(m.a, m.b, random), 0.0);
     }
-    EXPECT_GT(hits, 0);
-    EXPECT_GT(misses, 0);
   }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(misses, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3IntersectsPair, testing::ValuesIn(MeetingCases()),
+                         [](const testing::TestParamInfo<MeetingCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 // The first point of the solid along the ray: the ray up to just before it
 // misses the solid, the point lies on it, and the normal there points out.
@@ -670,37 +683,69 @@ TEST(R3Intersects, CollinearPiecesReportTheirCommonPart) {
   const R3Line xAxis(R3Point(7, 0, 0), R3posx_vector);
   const std::vector<CollinearCase> cases = {
       // Same direction: the ray from the farther start.
-      {"ray ahead of ray", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, fromTwo, p, a, b); },
+      {"ray ahead of ray",
+       [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, fromTwo, p, a, b); },
        R3_RAY_INTERSECTION, R3Point(2, 0, 0), 2, 0},
-      {"ray behind ray", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromTwo, fromZero, p, a, b); },
+      {"ray behind ray",
+       [&](R3Point* p, double* a, double* b) { return R3Intersects(fromTwo, fromZero, p, a, b); },
        R3_RAY_INTERSECTION, R3Point(2, 0, 0), 0, 2},
       // Opposite: the span between the starts, a point where they touch.
-      {"rays facing", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, backFromTwo, p, a, b); },
+      {"rays facing",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(fromZero, backFromTwo, p, a, b);
+       },
        R3_SPAN_INTERSECTION, R3Point(0, 0, 0), 0, 2},
-      {"rays touching", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, backFromZero, p, a, b); },
+      {"rays touching",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(fromZero, backFromZero, p, a, b);
+       },
        R3_POINT_INTERSECTION, R3Point(0, 0, 0), 0, 0},
-      {"rays apart", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, backFromMinusOne, p, a, b); },
+      {"rays apart",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(fromZero, backFromMinusOne, p, a, b);
+       },
        R3_NO_INTERSECTION, R3null_point, 0, 0},
       // A span on a ray: the part beyond the ray's start.
-      {"span across a ray's start", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromTwo, oneToThree, p, a, b); },
+      {"span across a ray's start",
+       [&](R3Point* p, double* a, double* b) { return R3Intersects(fromTwo, oneToThree, p, a, b); },
        R3_SPAN_INTERSECTION, R3Point(2, 0, 0), 0, 1},
-      {"span ahead, reversed", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromTwo, fourToThree, p, a, b); },
+      {"span ahead, reversed",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(fromTwo, fourToThree, p, a, b);
+       },
        R3_SPAN_INTERSECTION, R3Point(3, 0, 0), 1, 1},
-      {"span behind a ray", [&](R3Point* p, double* a, double* b) { return R3Intersects(fromZero, minusTwoToMinusOne, p, a, b); },
+      {"span behind a ray",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(fromZero, minusTwoToMinusOne, p, a, b);
+       },
        R3_NO_INTERSECTION, R3null_point, 0, 0},
       // Overlapping spans running the same way: their real overlap.
-      {"overlapping spans", [&](R3Point* p, double* a, double* b) { return R3Intersects(oneToThree, twoToFive, p, a, b); },
+      {"overlapping spans",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(oneToThree, twoToFive, p, a, b);
+       },
        R3_SPAN_INTERSECTION, R3Point(2, 0, 0), 1, 0},
-      {"spans end to end", [&](R3Point* p, double* a, double* b) { return R3Intersects(twoToFive, R3Span(R3Point(5, 0, 0), R3Point(6, 0, 0)), p, a, b); },
+      {"spans end to end",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(twoToFive, R3Span(R3Point(5, 0, 0), R3Point(6, 0, 0)), p, a, b);
+       },
        R3_POINT_INTERSECTION, R3Point(5, 0, 0), 3, 0},
-      {"separate spans", [&](R3Point* p, double* a, double* b) { return R3Intersects(minusTwoToMinusOne, oneToThree, p, a, b); },
+      {"separate spans",
+       [&](R3Point* p, double* a, double* b) {
+         return R3Intersects(minusTwoToMinusOne, oneToThree, p, a, b);
+       },
        R3_NO_INTERSECTION, R3null_point, 0, 0},
       // A line holds every collinear piece.
-      {"line and ray", [&](R3Point* p, double*, double* b) { return R3Intersects(xAxis, backFromTwo, p, b); },
+      {"line and ray",
+       [&](R3Point* p, double*, double* b) { return R3Intersects(xAxis, backFromTwo, p, b); },
        R3_RAY_INTERSECTION, R3Point(2, 0, 0), 0, 0},
-      {"line and span", [&](R3Point* p, double*, double* b) { return R3Intersects(xAxis, oneToThree, p, b); },
+      {"line and span",
+       [&](R3Point* p, double*, double* b) { return R3Intersects(xAxis, oneToThree, p, b); },
        R3_SPAN_INTERSECTION, R3Point(1, 0, 0), 0, 0},
-      {"line and line", [&](R3Point* p, double*, double*) { return R3Intersects(xAxis, R3Line(R3null_point, R3negx_vector), p); },
+      {"line and line",
+       [&](R3Point* p, double*, double*) {
+         return R3Intersects(xAxis, R3Line(R3null_point, R3negx_vector), p);
+       },
        R3_LINE_INTERSECTION, R3Point(7, 0, 0), 0, 0},
   };
   for (const CollinearCase& c : cases) {

@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "GeometryTestUtil.h"
 #include "R3Box.h"
 #include "R3Contains.h"
@@ -8,12 +14,6 @@
 #include "R3Relate.h"
 #include "R3Sphere.h"
 #include "RNBasics.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <random>
-#include <vector>
 
 namespace {
 
