@@ -349,6 +349,48 @@ TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
   }
 }
 
+TEST(DeformQuasiConf, TheAffineOperatorFitsTheEdgesOfTheFirstThreePoints) {
+  // w = a z + b conj(z): targets equal to the points give a = 1, b = 0, their
+  // mirror images a = 0, b = 1; three points, or three on one line, leave
+  // the last fit.
+  const std::vector<C> four = {C(0, 0), C(1, 0), C(1.2, 0.7), C(0.2, 0.7)};
+  const std::vector<C> mirrored = {C(0, 0), C(1, 0), C(1.2, -0.7), C(0.2, -0.7)};
+  const std::vector<C> onALine = {C(0, 0), C(1, 0), C(2, 0), C(3, 0)};
+  struct Case {
+    const char* name;
+    std::vector<C> z, w;
+    bool fits;
+    C a, b;  // the coefficients afterwards, from a = 2, b = 0.5i
+  } cases[] = {
+      {"equal", four, four, true, C(1, 0), C(0, 0)},
+      {"mirrored", four, mirrored, true, C(0, 0), C(1, 0)},
+      {"three points", {four[0], four[1], four[2]}, {mirrored[0], mirrored[1], mirrored[2]}, false,
+       C(2, 0), C(0, 0.5)},
+      {"on one line", onALine, four, false, C(2, 0), C(0, 0.5)},
+      {"coincident", {four[0], four[0], four[2], four[3]}, four, false, C(2, 0), C(0, 0.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    EXPECT_EQ(qc.LinearTransform(LinAlgComplex(0.3, 0.4)), LinAlgComplex(0.3, 0.4));
+    qc.m_AffineCoeffs(0, 0) = 2;
+    qc.m_AffineCoeffs(0, 1) = 0;
+    qc.m_AffineCoeffs(1, 0) = 0;
+    qc.m_AffineCoeffs(1, 1) = 0.5;
+    const int n = static_cast<int>(c.z.size());
+    LinAlgVectorComplex z(n), w(n);
+    for (int k = 0; k < n; ++k) {
+      z(k) = LinAlgComplex(c.z[k].real(), c.z[k].imag());
+      w(k) = LinAlgComplex(c.w[k].real(), c.w[k].imag());
+    }
+    EXPECT_EQ(qc.FillAffineOn4Pnt(z, w), c.fits);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 0), c.a.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 1), c.a.imag(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 0), c.b.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 1), c.b.imag(), 1e-15);
+  }
+}
+
 TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
   struct Case {
     int mode, points;
