@@ -29,6 +29,10 @@ LinAlgComplex Mean(const LinAlgComplex* points, int count) {
 // of the sums' size, far below the 1e-9 the map is good for, but they must
 // not pile up over a long drag.
 const int kPointMovesBetweenProducts = 256;
+// Nor may motions far beyond the square (an animation's jump of a million
+// squares and back): each leaves a rounding error of its own size in the
+// sums. Motions adding up to more than this many squares take a full product.
+const double kMotionBetweenProducts = 16.0;
 
 // The per-vertex pass: with `w` set, first adds w_i delta to q*_i - g and
 // w_i factor to u_i (point j moved by delta); then, with `out` set, writes
@@ -76,7 +80,8 @@ DeformMLS::DeformMLS(R2Image& image, const ZuString& name, MLSErrorType type)
       m_ErrorType(type),
       m_FactorsValid(false),
       m_SumsValid(false),
-      m_PointMoves(0) {}
+      m_PointMoves(0),
+      m_MotionSinceProduct(0.0) {}
 
 DeformMLS::~DeformMLS() = default;
 
@@ -355,22 +360,30 @@ void DeformMLS::DeformMesh() {
   const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
   if (m_Factors.restCoincide) {
     // No sums to keep: the map is a translation.
-  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite) {
+  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite &&
+             m_MotionSinceProduct + Motion(moved) <= kMotionBetweenProducts) {
     // A drag: one pass over the vertices, whatever the number of points.
     const LinAlgComplex delta =
         m_Targets[moved] - LinAlgComplex(m_DeformedTargets[2 * moved], m_DeformedTargets[2 * moved + 1]);
     m_Factors.MovePoint(moved, delta, m_Targets.data(), sumsUsed ? out : nullptr, stride);
     ++m_PointMoves;
+    m_MotionSinceProduct += Motion(moved);
     m_DeformedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_DeformedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
     if (sumsUsed) return;
   } else if (movedCount > 0) {
     m_Factors.SetTargets(m_Targets.data());
     m_PointMoves = 0;
+    m_MotionSinceProduct = 0.0;
   }
   m_Factors.Write(m_Targets.data(), out, stride);
   m_DeformedTargets = m_ControlPointsNewPos;
   m_SumsValid = true;
+}
+
+double DeformMLS::Motion(int j) const {
+  return std::fabs(m_ControlPointsNewPos[2 * j] - m_DeformedTargets[2 * j]) +
+         std::fabs(m_ControlPointsNewPos[2 * j + 1] - m_DeformedTargets[2 * j + 1]);
 }
 
 void DeformMLS::MapPoint(double x, double y, double& outX, double& outY) {

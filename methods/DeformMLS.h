@@ -105,16 +105,20 @@ class DeformMLS : public VezEvadezator {
   };
 
   bool FactorsMatchRest() const;
+  // How far point j's target is from the one the sums hold (|dx| + |dy|).
+  double Motion(int j) const;
   void DeformMesh();
 
   FitTables m_Factors;
   bool m_FactorsValid;
   std::vector<double> m_FactorsRestPoints;
   // The targets the sums of m_Factors hold, and how many single-point
-  // updates they have had since the last full product.
+  // updates, moving the points how far in all, they have had since the last
+  // full product.
   std::vector<double> m_DeformedTargets;
   bool m_SumsValid;
   int m_PointMoves;
+  double m_MotionSinceProduct;
   std::vector<LinAlgComplex> m_Targets;
 };
 

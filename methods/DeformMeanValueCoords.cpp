@@ -12,6 +12,11 @@ namespace {
 // of the positions' size, far below the 1e-9 the map is good for, but they
 // must not pile up over a long drag.
 const int kPointMovesBetweenProducts = 256;
+// Nor may motions far beyond the square (an animation's jump of a million
+// squares and back): each leaves a rounding error of its own size in the
+// positions. Motions adding up to more than this many squares take a full
+// product.
+const double kMotionBetweenProducts = 16.0;
 
 }  // namespace
 
@@ -20,7 +25,8 @@ DeformMeanValueCoords::DeformMeanValueCoords(R2Image& image, const ZuString& nam
       m_CoordsVertexCount(0),
       m_CoordsValid(false),
       m_MappedValid(false),
-      m_PointMoves(0) {}
+      m_PointMoves(0),
+      m_MotionSinceProduct(0.0) {}
 
 DeformMeanValueCoords::~DeformMeanValueCoords() = default;
 
@@ -135,10 +141,13 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
       }
     }
   }
-  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts) {
+  const double dx = moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
+  const double dy =
+      moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
+  const double motion = std::fabs(dx) + std::fabs(dy);
+  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts &&
+      m_MotionSinceProduct + motion <= kMotionBetweenProducts) {
     // A drag: the moved point's coordinates times its motion.
-    const double dx = m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
-    const double dy = m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
     const double* coords = m_VertexCoords.data() + static_cast<size_t>(moved) * V;
     for (int i = 0; i < V; ++i) {
       mappedX[i] += coords[i] * dx;
@@ -147,6 +156,7 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
     m_MappedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_MappedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
     ++m_PointMoves;
+    m_MotionSinceProduct += motion;
   } else if (movedCount > 0) {
     // (V x N) coordinates times the interleaved targets, x and y apart.
     for (int axis = 0; axis < 2; ++axis) {
@@ -155,6 +165,7 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
     }
     m_MappedTargets = m_ControlPointsNewPos;
     m_PointMoves = 0;
+    m_MotionSinceProduct = 0.0;
   }
   m_MappedValid = true;
 }

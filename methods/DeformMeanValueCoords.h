@@ -55,11 +55,12 @@ class DeformMeanValueCoords : public VezEvadezator {
   bool m_CoordsValid;
   // The mapped vertices (V x values, then V y values) for the targets in
   // m_MappedTargets, and how many single-point updates they have had since
-  // the last full product.
+  // the last full product, moving the points how far in all (|dx| + |dy|).
   std::vector<double> m_Mapped;
   std::vector<double> m_MappedTargets;
   bool m_MappedValid;
   int m_PointMoves;
+  double m_MotionSinceProduct;
   // Scratch of one MapPoint, kept to avoid allocating on every call.
   std::vector<double> m_PointCoords;
 };
