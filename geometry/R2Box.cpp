@@ -39,11 +39,28 @@ void R2Box::Translate(const R2Vector& vector) {
 }
 
 void R2Box::Union(const R2Point& point) {
+  // An empty box left over from an intersection has corners that are not
+  // the far ones of R2null_box; the point alone is what it holds afterwards.
+  if (IsEmpty()) {
+    // A point without coordinates is passed over, as by the comparisons below.
+    if (!std::isnan(point.x) && !std::isnan(point.y)) {
+      min = point;
+      max = point;
+    }
+    return;
+  }
   min = R2Point(std::min(min.x, point.x), std::min(min.y, point.y));
   max = R2Point(std::max(max.x, point.x), std::max(max.y, point.y));
 }
 
 void R2Box::Union(const R2Box& box) {
+  // An empty box holds no points: it adds none, and an empty box united with
+  // another becomes that box, whatever corners either had.
+  if (box.IsEmpty()) return;
+  if (IsEmpty()) {
+    *this = box;
+    return;
+  }
   Union(box.min);
   Union(box.max);
 }

@@ -36,6 +36,7 @@ class R2Box : public R2Solid {
   virtual void Empty();
   virtual void Translate(const R2Vector& vector);
   virtual void Union(const R2Point& point);
+  // An empty box adds nothing; an empty box becomes the other box.
   virtual void Union(const R2Box& box);
   virtual void Union(const R2Circle& circle);
   virtual void Intersect(const R2Box& box);

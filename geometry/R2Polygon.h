@@ -10,7 +10,8 @@
 class R2Polygon {
  public:
   R2Polygon() = default;
-  R2Polygon(const R2Point* points, int npoints) : points(points, points + npoints) {}
+  // A negative count, or points missing for a positive one, ends the process.
+  R2Polygon(const R2Point* points, int npoints);
   explicit R2Polygon(std::vector<R2Point> points) : points(std::move(points)) {}
 
   int NPoints() const { return static_cast<int>(points.size()); }

@@ -50,6 +50,23 @@ double PlanarDistance(double x, double y, double a, double b) {
   return std::hypot(x - a2 * x / (t + a2), y - b2 * y / (t + b2));
 }
 
+// The map turns the coordinate axes into three perpendicular vectors of one
+// length. The tolerance is relative: the map's own isotropy test compares
+// squared lengths against a fixed epsilon, which passes small uneven scales,
+// and it does not look at the angles, which passes shears.
+bool IsSimilarity(const R3Transformation& transformation) {
+  R3Vector images[3] = {R3posx_vector, R3posy_vector, R3posz_vector};
+  for (R3Vector& image : images) transformation.Apply(image);
+  const double length2 = images[0].Dot(images[0]);
+  const double tolerance = 1e-9 * length2;
+  for (int i = 0; i < 3; i++) {
+    const R3Vector& next = images[(i + 1) % 3];
+    if (std::fabs(images[i].Dot(next)) > tolerance) return false;
+    if (i > 0 && std::fabs(images[i].Dot(images[i]) - length2) > tolerance) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 R3Ellipse::R3Ellipse(const R3CoordSystem& cs, const R2Vector& radii) : cs(cs), radii(radii) {
@@ -80,7 +97,7 @@ R3Sphere R3Ellipse::BSphere() const {
 void R3Ellipse::UpdateBBox() { bbox = BSphere().BBox(); }
 
 void R3Ellipse::Transform(const R3Transformation& transformation) {
-  if (transformation.IsIsotropic() || !StretchTransform(transformation)) {
+  if (IsSimilarity(transformation) || !StretchTransform(transformation)) {
     cs.Transform(transformation);
     radii *= transformation.ScaleFactor();
   }

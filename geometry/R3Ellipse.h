@@ -37,8 +37,9 @@ class R3Ellipse : public R3Surface {
   const R3Shape& BShape() const override;
   R3Box BBox() const override;
   R3Sphere BSphere() const override;
-  // An even map moves the frame and scales both radii by its scale factor; an
-  // uneven one gives the image ellipse with its own axes and radii.
+  // A similarity (turn, mirror, uniform scale, move) moves the frame and scales
+  // both radii by its scale factor; any other map gives the image ellipse with
+  // its own axes and radii.
   void Transform(const R3Transformation& transformation) override;
   void Draw(RNFlags flags) const override;
 

@@ -5,7 +5,9 @@
 
 // LAPACK and BLAS on raw column-major arrays, for small systems solved many
 // times in a loop where building matrix objects would cost more than the
-// solve. LAPACK works on copies with room to spare (OpenBLAS's complex
+// solve. The QR triangle and the triangular solves of at most 8 columns are
+// computed here directly, where the library calls cost more than the
+// arithmetic. LAPACK works on copies with room to spare (OpenBLAS's complex
 // matrix-vector kernel inside the Householder steps can read one entry past
 // the matrix it reflects). Work arrays come from the complex matrix's cache,
 // slots 104 to 111.

@@ -175,17 +175,13 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_PreparedVerticesValid(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
-      m_GoodMobiusW(2, 2),
-      m_GoodAffineCoeffs(2, 2, 0.0),
       m_MLSReady(false),
       m_MLSDeformed(false),
       m_SharedTarget{},
       m_SharedTargetValid(false) {
   SetIdentity(m_MobiusZ);
   SetIdentity(m_MobiusW);
-  SetIdentity(m_GoodMobiusW);
   m_AffineCoeffs(0, 0) = 1.0;
-  m_GoodAffineCoeffs(0, 0) = 1.0;
 }
 
 DeformQuasiConf::~DeformQuasiConf() {

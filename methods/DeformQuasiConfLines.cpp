@@ -37,11 +37,13 @@ void DeformQuasiConf::PrepareLineConstraints() {
     centre += corners[k] / 4.0;
   }
   // Two corners on one spot leave a side without a direction, and the
-  // spline two equal centres: the lines cannot be set up.
+  // spline two equal centres: the lines cannot be set up. Corners apart by
+  // less than the square root of the smallest double are one spot too: their
+  // distance comes out 0.
   bool distinct = true;
   for (int i = 0; i < 4; ++i) {
     distinct = distinct && IsFinite(corners[i]);
-    for (int j = i + 1; j < 4; ++j) distinct = distinct && corners[i] != corners[j];
+    for (int j = i + 1; j < 4; ++j) distinct = distinct && (corners[i] - corners[j]).Power() > 0;
   }
   if (!distinct) {
     std::cout << "[WARNING] Line constraints need four distinct control points; the mesh stays at rest"

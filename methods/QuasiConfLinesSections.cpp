@@ -73,8 +73,10 @@ void QuasiConfLines::FillVertexToSectionMap(R2Image& image, VezEvadezator* defor
     const LinAlgComplex b(corners[1]->m_fX, corners[1]->m_fY);
     const LinAlgComplex c(corners[2]->m_fX, corners[2]->m_fY);
     // A collapsed face, or one at no number, has no edges to test: it joins
-    // nothing, as a wall would.
-    bool usable = IsFinite(a) && IsFinite(b) && IsFinite(c) && a != b && a != c && b != c;
+    // nothing, as a wall would. An edge too short for its length to be
+    // told from 0 counts as collapsed.
+    bool usable = IsFinite(a) && IsFinite(b) && IsFinite(c) && (a - b).Power() > 0 &&
+                  (a - c).Power() > 0 && (b - c).Power() > 0;
     for (const VezEvadezator::ImgVertex* v : corners)
       usable = usable && std::isfinite(v->m_fU) && std::isfinite(v->m_fV);
     if (!usable) continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -71,6 +72,21 @@ inline R3Vector RandomUnitVector(std::mt19937& random) {
   R3Vector v(x, y, coordinate(random));
   v.Normalize();
   return v;
+}
+
+// A test name made of the letters and digits of a case's name, the rest as
+// underscores, for parameterised tests.
+inline std::string TestNameOf(const std::string& name) {
+  std::string result;
+  for (const char c : name) result.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return result;
+}
+
+// A seed for a case's random inputs that depends on its name only.
+inline unsigned SeedOf(const std::string& name) {
+  unsigned seed = 18;
+  for (const char c : name) seed = seed * 31 + static_cast<unsigned char>(c);
+  return seed;
 }
 
 // The points as the pointer array the point-set operations take.

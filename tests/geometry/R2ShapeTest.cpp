@@ -3,6 +3,7 @@
 #include "R2Box.h"
 #include "R2Circle.h"
 #include "R2Dist.h"
+#include "R2Polygon.h"
 #include "GeometryTestUtil.h"
 #include "RNBasics.h"
 
@@ -194,6 +195,51 @@ TEST(R2Box, UnionIntersectTranslateTransform) {
   ExpectBox(empty, 1e6, 1e6, -1e6, -1e6);
 }
 
+TEST(R2Box, UnionWithNothingChangesNothing) {
+  // Empty boxes and null circles hold no points, so they add none, whichever
+  // box they are united with.
+  const R2Box boxes[] = {R2unit_box, R2Box(2, 3, 2, 3), R2Box(-5, 1, 4, 1.5), R2null_box};
+  for (const R2Box& original : boxes) {
+    SCOPED_TRACE(testing::Message() << original.Min().x << "," << original.Min().y << " - "
+                                    << original.Max().x << "," << original.Max().y);
+    R2Box box = original;
+    box.Union(R2null_box);
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+    box.Union(R2Box(1, 1, 0, 0));
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+    box.Union(R2null_circle);
+    ExpectBox(box, original.Min().x, original.Min().y, original.Max().x, original.Max().y);
+  }
+  // What is left empty stays empty, and becomes the first real box it meets.
+  for (const R2Box& empty : {R2null_box, R2Box(1, 1, 0, 0), R2Box(0, 5, 4, 4.5)}) {
+    R2Box box = empty;
+    box.Union(R2null_circle);
+    EXPECT_TRUE(box.IsEmpty());
+    box.Union(R2Box(7, 8, 9, 10));
+    ExpectBox(box, 7, 8, 9, 10);
+    box = empty;
+    box.Union(R2Circle(R2Point(7, 8), 1));
+    ExpectBox(box, 6, 7, 8, 9);
+    box = empty;
+    box.Union(R2Point(7, 8));
+    ExpectBox(box, 7, 8, 7, 8);
+  }
+  // Disjoint boxes intersect in an empty box; points united with it are all it holds.
+  R2Box disjoint = R2unit_box;
+  disjoint.Intersect(R2Box(3, 3, 4, 4));
+  ASSERT_TRUE(disjoint.IsEmpty());
+  disjoint.Union(R2Point(10, 10));
+  disjoint.Union(R2Point(11, 12));
+  ExpectBox(disjoint, 10, 10, 11, 12);
+  // A point without coordinates adds nothing, to an empty box or to another.
+  const double nan = std::nan("");
+  for (const R2Box& start : {R2null_box, R2Box(2, 3, 4, 5)}) {
+    R2Box box = start;
+    box.Union(R2Point(nan, nan));
+    ExpectBox(box, start.Min().x, start.Min().y, start.Max().x, start.Max().y);
+  }
+}
+
 TEST(R2BoxDeathTest, InvalidCorner) {
   EXPECT_DEATH(R2unit_box.Corner(4), "Invalid quadrant for box corner");
   EXPECT_DEATH(R2unit_box.Corner(-1), "Invalid quadrant for box corner");
@@ -362,4 +408,17 @@ TEST(R2Circle, UnitCircleTablesAreFilledBeforeMain) {
   }
   EXPECT_EXIT(std::exit(R2InitCircle() == 1 && R2circle_points[8].y == 1.0 ? 0 : 1),
               testing::ExitedWithCode(0), "");
+}
+
+TEST(R2PolygonDeathTest, PointsAndCounts) {
+  const R2Point corners[3] = {R2Point(0, 0), R2Point(2, 0), R2Point(1, 1)};
+  const R2Polygon triangle(corners, 3);
+  ASSERT_EQ(triangle.NPoints(), 3);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(triangle.Point(k), corners[k]);
+  EXPECT_EQ(R2Polygon(nullptr, 0).NPoints(), 0);
+  EXPECT_DEATH(triangle.Point(3), "Invalid polygon point index 3");
+  EXPECT_DEATH(triangle.Point(-1), "Invalid polygon point index -1");
+  // A count gone negative stops with a message instead of a runaway copy.
+  EXPECT_DEATH(R2Polygon(corners, -2), "Invalid polygon of -2 points");
+  EXPECT_DEATH(R2Polygon(nullptr, 4), "Invalid polygon of 4 points");
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -348,24 +349,32 @@ std::vector<HoldingCase> HoldingCases() {
   };
 }
 
-TEST(R3Contains, AgreesWithTheFarthestSampledPointAndImpliesIntersection) {
-  std::mt19937 random(183);
-  for (const HoldingCase& c : HoldingCases()) {
-    SCOPED_TRACE(c.name);
-    int held = 0, notHeld = 0;
-    for (int i = 0; i < 16; i++) {
-      SCOPED_TRACE(testing::Message() << "configuration " << i);
-      const Holding h = c.make(random);
-      EXPECT_EQ(h.contains, h.excess <= 1e-6) << "farthest point " << h.excess << " away";
-      if (h.contains && h.intersects != kNoIntersectsTest) {
-        EXPECT_NE(h.intersects, 0);
-      }
-      (h.contains ? held : notHeld)++;
+// Cases show as their names in test listings.
+void PrintTo(const HoldingCase& c, std::ostream* os) { *os << c.name; }
+
+class R3ContainsPair : public testing::TestWithParam<HoldingCase> {};
+
+TEST_P(R3ContainsPair, AgreesWithTheFarthestSampledPointAndImpliesIntersection) {
+  const HoldingCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int held = 0, notHeld = 0;
+  for (int i = 0; i < 16; i++) {
+    SCOPED_TRACE(testing::Message() << "configuration " << i);
+    const Holding h = c.make(random);
+    EXPECT_EQ(h.contains, h.excess <= 1e-6) << "farthest point " << h.excess << " away";
+    if (h.contains && h.intersects != kNoIntersectsTest) {
+      EXPECT_NE(h.intersects, 0);
     }
-    EXPECT_GT(held, 0);
-    EXPECT_GT(notHeld, 0);
+    (h.contains ? held : notHeld)++;
   }
+  EXPECT_GT(held, 0);
+  EXPECT_GT(notHeld, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3ContainsPair, testing::ValuesIn(HoldingCases()),
+                         [](const testing::TestParamInfo<HoldingCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 TEST(R3Contains, SetsNeverLieInSetsOfLowerDimension) {
   const R3Point p(1, 2, 3);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -260,26 +261,34 @@ std::vector<DistanceCase> DistanceCases() {
   };
 }
 
-TEST(R3Distance, EveryPairAgreesWithDenseSamplesOfBothSets) {
-  std::mt19937 random(18);
-  for (const DistanceCase& c : DistanceCases()) {
-    SCOPED_TRACE(c.name);
-    int positive = 0;
-    for (int i = 0; i < 12; i++) {
-      const Configuration config = c.make(random);
-      const double sampled =
-          std::max(0.0, SampledDistance(config.a, config.b, random) - config.margin);
-      EXPECT_GE(config.distance, 0.0);
-      EXPECT_NEAR(config.distance, sampled, 1e-6) << "configuration " << i;
-      if (!std::isnan(config.reversed)) {
-        EXPECT_NEAR(config.reversed, config.distance, 1e-12);
-      }
-      positive += sampled > 1e-3;
+// Cases show as their names in test listings.
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class R3DistancePair : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(R3DistancePair, AgreesWithDenseSamplesOfBothSets) {
+  const DistanceCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int positive = 0;
+  for (int i = 0; i < 12; i++) {
+    const Configuration config = c.make(random);
+    const double sampled =
+        std::max(0.0, SampledDistance(config.a, config.b, random) - config.margin);
+    EXPECT_GE(config.distance, 0.0);
+    EXPECT_NEAR(config.distance, sampled, 1e-6) << "configuration " << i;
+    if (!std::isnan(config.reversed)) {
+      EXPECT_NEAR(config.reversed, config.distance, 1e-12);
     }
-    // The configurations reach the separated cases, not only touching ones.
-    EXPECT_GT(positive, 0);
+    positive += sampled > 1e-3;
   }
+  // The configurations reach the separated cases, not only touching ones.
+  EXPECT_GT(positive, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3DistancePair, testing::ValuesIn(DistanceCases()),
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 // The signed distance of a set from a plane: its nearest point above the
 // plane, or below it, or 0 when it reaches the plane.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <random>
@@ -235,6 +236,50 @@ TEST(R3Ellipse, UnevenStretchGivesTheImageEllipse) {
   point.Transform(R3Affine(stretch));
   EXPECT_EQ(point.Center(), R3Point(3, 1, 1));
   EXPECT_TRUE(point.IsPoint());
+}
+
+// Maps that pass the matrix's isotropy test without being similarities: equal
+// column lengths at an angle (a shear), and an uneven scale small enough that
+// its squared column lengths differ by less than the library tolerance.
+TEST(R3Ellipse, ShearsAndSmallUnevenScalesGiveTheImageEllipse) {
+  const double c = 0.5, s = std::sqrt(0.75);
+  struct Case {
+    const char* name;
+    R4Matrix matrix;
+  };
+  const Case cases[] = {
+      {"shear with unit columns", R4Matrix(1, c, 0, 0, 0, s, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
+      {"small uneven scale", R4Matrix(1e-4, 0, 0, 0, 0, 2e-4, 0, 0, 0, 0, 1e-4, 0, 0, 0, 0, 1)},
+  };
+  std::mt19937 random(29);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const R3Affine map(test.matrix);
+    ASSERT_TRUE(map.IsIsotropic());
+    for (int trial = 0; trial < 5; trial++) {
+      const R3Ellipse ellipse(RandomFrame(random), R2Vector(1.5, 0.7));
+      R3Ellipse moved = ellipse;
+      moved.Transform(map);
+      double size = 0.0;
+      for (int j = 0; j < 32; j++) {
+        R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 32);
+        R3Point q = ellipse.Center();
+        p.Transform(map);
+        q.Transform(map);
+        size = std::max(size, (p - q).Length());
+      }
+      for (int j = 0; j < 32; j++) {
+        R3Point p = EllipsePoint(ellipse, 1.0, RN_TWO_PI * j / 32);
+        p.Transform(map);
+        EXPECT_NEAR(moved.Distance(p), 0.0, 1e-10 * size) << "rim point " << j;
+        // On the rim, not inside.
+        const R3Vector offset = p - moved.Center();
+        const double x = offset.Dot(moved.CoordSystem().Axes()[0]) / moved.Radius(0);
+        const double y = offset.Dot(moved.CoordSystem().Axes()[1]) / moved.Radius(1);
+        EXPECT_NEAR(x * x + y * y, 1.0, 1e-9) << "rim point " << j;
+      }
+    }
+  }
 }
 
 TEST(R3Ellipse, DistanceFromAPoint) {

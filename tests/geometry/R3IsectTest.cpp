@@ -4,6 +4,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -532,31 +533,39 @@ std::vector<MeetingCase> MeetingCases() {
   };
 }
 
-TEST(R3Intersects, HitsLieOnBothSetsAndMissesAreApart) {
-  std::mt19937 random(181);
-  for (const MeetingCase& c : MeetingCases()) {
-    SCOPED_TRACE(c.name);
-    int hits = 0, misses = 0;
-    for (int i = 0; i < 24; i++) {
-      SCOPED_TRACE(testing::Message() << "configuration " << i);
-      const Meeting m = c.make(random);
-      if (m.result != 0) {
-        hits++;
-        if (m.hasPoint) {
-          EXPECT_LE(SampledDistance(SampledPoint(m.point), m.a, random), kOn);
-          EXPECT_LE(SampledDistance(SampledPoint(m.point), m.b, random), kOn);
-        } else {
-          EXPECT_LE(SampledDistance(m.a, m.b, random), kOn);
-        }
+// Cases show as their names in test listings.
+void PrintTo(const MeetingCase& c, std::ostream* os) { *os << c.name; }
+
+class R3IntersectsPair : public testing::TestWithParam<MeetingCase> {};
+
+TEST_P(R3IntersectsPair, HitsLieOnBothSetsAndMissesAreApart) {
+  const MeetingCase& c = GetParam();
+  std::mt19937 random(SeedOf(c.name));
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 24; i++) {
+    SCOPED_TRACE(testing::Message() << "configuration " << i);
+    const Meeting m = c.make(random);
+    if (m.result != 0) {
+      hits++;
+      if (m.hasPoint) {
+        EXPECT_LE(SampledDistance(SampledPoint(m.point), m.a, random), kOn);
+        EXPECT_LE(SampledDistance(SampledPoint(m.point), m.b, random), kOn);
       } else {
-        misses++;
-        EXPECT_GT(SampledDistance(m.a, m.b, random), 0.0);
+        EXPECT_LE(SampledDistance(m.a, m.b, random), kOn);
       }
+    } else {
+      misses++;
+      EXPECT_GT(SampledDistance(m.a, m.b, random), 0.0);
     }
-    EXPECT_GT(hits, 0);
-    EXPECT_GT(misses, 0);
   }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(misses, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, R3IntersectsPair, testing::ValuesIn(MeetingCases()),
+                         [](const testing::TestParamInfo<MeetingCase>& info) {
+                           return TestNameOf(info.param.name);
+                         });
 
 // The first point of the solid along the ray: the ray up to just before it
 // misses the solid, the point lies on it, and the normal there points out.

@@ -57,6 +57,22 @@ struct Fixture {
 const std::vector<double> kRest = {0.2, 0.2, 0.8, 0.3, 0.7, 0.8, 0.3, 0.7};
 const std::vector<double> kMoved = {0.18, 0.24, 0.83, 0.27, 0.74, 0.85, 0.31, 0.66};
 
+// Rest and moved corners. On the opaque test image the floods of the skewed
+// quadrilateral pass around the ends of line 0 and take in every vertex, so
+// only the lines' similarities move it. Lines along mesh rows (here on a
+// trapezoid, which the Moebius maps do not take affinely) wall every face:
+// only the rows up to line 0 follow it, and the rest follows the spline.
+struct Quad {
+  const char* name;
+  std::vector<double> rest, moved;
+  bool splineVertices;  // some vertices follow the spline
+};
+const Quad kQuads[] = {
+    {"skewed", kRest, kMoved, false},
+    {"trapezoid on mesh rows", {0.2, 0.2, 0.8, 0.2, 0.7, 0.8, 0.3, 0.8},
+     {0.17, 0.23, 0.82, 0.18, 0.66, 0.86, 0.32, 0.77}, true},
+};
+
 TEST(DeformQuasiConfLines, ConsoleWhenTheFourthPointPrepares) {
   for (Mode mode : kModes) {
     Fixture f(mode);
@@ -110,73 +126,84 @@ TEST(DeformQuasiConfLines, MoreThanFourPointsLeaveTheMeshAtRest) {
 // with the deformer's own Moebius frames (identity in mode 6).
 TEST(DeformQuasiConfLines, MapsTheMeshAsTheFormulasSay) {
   for (Mode mode : kModes) {
-    SCOPED_TRACE(mode);
-    Fixture f(mode);
-    f.Add(kRest);
-    f.MoveTo(kMoved);
-    ASSERT_EQ(f.deformer.m_LineConstraints.size(), 1u);
-    QuasiConfLines& lines = *f.deformer.m_LineConstraints[0];
+    for (const Quad& quad : kQuads) {
+      SCOPED_TRACE(std::string(quad.name) + ", mode " + std::to_string(mode));
+      Fixture f(mode);
+      f.Add(quad.rest);
+      f.MoveTo(quad.moved);
+      ASSERT_EQ(f.deformer.m_LineConstraints.size(), 1u);
+      QuasiConfLines& lines = *f.deformer.m_LineConstraints[0];
 
-    linereference::Problem p;
-    for (int k = 0; k < 4; ++k) {
-      p.rest[k] = Cx(kRest[2 * k], kRest[2 * k + 1]);
-      p.moved[k] = Cx(kMoved[2 * k], kMoved[2 * k + 1]);
-      p.enabled[k] = f.deformer.m_LineEnabled[k];
-    }
-    const Cx centre = (p.rest[0] + p.rest[1] + p.rest[2] + p.rest[3]) / 4.0;
-    for (int k = 0; k < 4; ++k) {
-      const Cx d = p.rest[(k + 1) % 4] - p.rest[k];
-      const Cx n = Cx(-d.imag(), d.real()) / std::abs(d);
-      p.normals[k] = ((p.rest[k] - centre) * std::conj(n)).real() < 0 ? -n : n;
-    }
-    p.e1 = p.e2 = 0.01;
-    p.samples = 10;
-    LinAlgMatrixComplex Z(2, 2), W(2, 2);
-    Z(0, 0) = Z(1, 1) = W(0, 0) = W(1, 1) = LinAlgComplex(1, 0);
-    if (mode == DeformQuasiConf::INTER_OP_FIXED_LINES_TPS) {
-      std::vector<double> rest = kRest, moved = kMoved;
-      f.deformer.MapQuadrupletToParallelogram(rest, Z);
-      f.deformer.MapQuadrupletToParallelogram(moved, W);
-      // A real Moebius normalisation, not the identity.
-      EXPECT_GT((Z(1, 0)).Power(), 1e-6);
-    }
-    for (int i = 0; i < 2; ++i) {
-      for (int j = 0; j < 2; ++j) {
-        p.mobiusRest[2 * i + j] = Cx(Z(i, j).re, Z(i, j).im);
-        p.mobiusMoved[2 * i + j] = Cx(W(i, j).re, W(i, j).im);
+      linereference::Problem p;
+      for (int k = 0; k < 4; ++k) {
+        p.rest[k] = Cx(quad.rest[2 * k], quad.rest[2 * k + 1]);
+        p.moved[k] = Cx(quad.moved[2 * k], quad.moved[2 * k + 1]);
+        p.enabled[k] = f.deformer.m_LineEnabled[k];
+      }
+      const Cx centre = (p.rest[0] + p.rest[1] + p.rest[2] + p.rest[3]) / 4.0;
+      for (int k = 0; k < 4; ++k) {
+        const Cx d = p.rest[(k + 1) % 4] - p.rest[k];
+        const Cx n = Cx(-d.imag(), d.real()) / std::abs(d);
+        p.normals[k] = ((p.rest[k] - centre) * std::conj(n)).real() < 0 ? -n : n;
+      }
+      p.e1 = p.e2 = 0.01;
+      p.samples = 10;
+      LinAlgMatrixComplex Z(2, 2), W(2, 2);
+      Z(0, 0) = Z(1, 1) = W(0, 0) = W(1, 1) = LinAlgComplex(1, 0);
+      if (mode == DeformQuasiConf::INTER_OP_FIXED_LINES_TPS) {
+        std::vector<double> rest = quad.rest, moved = quad.moved;
+        f.deformer.MapQuadrupletToParallelogram(rest, Z);
+        f.deformer.MapQuadrupletToParallelogram(moved, W);
+        // A real Moebius normalisation, not the identity.
+        EXPECT_GT((Z(1, 0)).Power(), 1e-6);
+      }
+      for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+          p.mobiusRest[2 * i + j] = Cx(Z(i, j).re, Z(i, j).im);
+          p.mobiusMoved[2 * i + j] = Cx(W(i, j).re, W(i, j).im);
+        }
+      }
+      linereference::Reference reference(p);
+      int inSections = 0, bySpline = 0;
+      for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
+        const Cx rest(v.m_fRestX, v.m_fRestY);
+        const int section = lines.m_VertexToSection[v.id];
+        inSections += section >= 0;
+        bySpline += section < 0;
+        const Cx expected = section >= 0 ? reference.Similarity(section, rest) : reference.Spline(rest);
+        EXPECT_LT(std::abs(Cx(v.m_fX, v.m_fY) - expected), 1e-9) << "vertex " << v.id;
+      }
+      EXPECT_GT(inSections, 0);
+      if (quad.splineVertices) {
+        // Every row above line 0.
+        EXPECT_EQ(bySpline, 11 * 8);
       }
     }
-    linereference::Reference reference(p);
-    int inSections = 0;
-    for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
-      const Cx rest(v.m_fRestX, v.m_fRestY);
-      const int section = lines.m_VertexToSection[v.id];
-      inSections += section >= 0;
-      const Cx expected = section >= 0 ? reference.Similarity(section, rest) : reference.Spline(rest);
-      EXPECT_LT(std::abs(Cx(v.m_fX, v.m_fY) - expected), 1e-9) << "vertex " << v.id;
-    }
-    EXPECT_GT(inSections, 0);
   }
 }
 
 TEST(DeformQuasiConfLines, UnmovedAndRigidlyMovedQuadrilaterals) {
   const Cx turn = std::polar(1.0, -0.2), shift(0.04, 0.03);
   for (Mode mode : kModes) {
-    for (bool rigid : {false, true}) {
-      SCOPED_TRACE(std::string(rigid ? "rigid" : "unmoved") + ", mode " + std::to_string(mode));
-      Fixture f(mode);
-      f.Add(kRest);
-      std::vector<double> moved;
-      for (int k = 0; k < 4; ++k) {
-        const Cx z = rigid ? turn * Cx(kRest[2 * k], kRest[2 * k + 1]) + shift : Cx(kRest[2 * k], kRest[2 * k + 1]);
-        moved.push_back(z.real());
-        moved.push_back(z.imag());
-      }
-      f.MoveTo(moved);
-      for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
-        const Cx rest(v.m_fRestX, v.m_fRestY);
-        const Cx expected = rigid ? turn * rest + shift : rest;
-        EXPECT_LT(std::abs(Cx(v.m_fX, v.m_fY) - expected), 1e-9) << "vertex " << v.id;
+    for (const Quad& quad : kQuads) {
+      for (bool rigid : {false, true}) {
+        SCOPED_TRACE(std::string(quad.name) + (rigid ? ", rigid" : ", unmoved") + ", mode " +
+                     std::to_string(mode));
+        Fixture f(mode);
+        f.Add(quad.rest);
+        std::vector<double> moved;
+        for (int k = 0; k < 4; ++k) {
+          const Cx corner(quad.rest[2 * k], quad.rest[2 * k + 1]);
+          const Cx z = rigid ? turn * corner + shift : corner;
+          moved.push_back(z.real());
+          moved.push_back(z.imag());
+        }
+        f.MoveTo(moved);
+        for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
+          const Cx rest(v.m_fRestX, v.m_fRestY);
+          const Cx expected = rigid ? turn * rest + shift : rest;
+          EXPECT_LT(std::abs(Cx(v.m_fX, v.m_fY) - expected), 1e-9) << "vertex " << v.id;
+        }
       }
     }
   }
@@ -203,6 +230,26 @@ TEST(DeformQuasiConfLines, DegenerateQuadrilateralsAreRefused) {
       f.MoveTo({0.25, 0.2, 0.2, 0.25, 0.7, 0.85, 0.3, 0.7});
       EXPECT_TRUE(f.AtRest());
     }
+  }
+}
+
+// A history record places its points where it says, off the mesh vertices:
+// two corners closer than any distance a double can hold are one spot.
+TEST(DeformQuasiConfLines, HistoryCornersTooCloseToMeasureAreRefused) {
+  for (Mode mode : kModes) {
+    SCOPED_TRACE(mode);
+    Fixture f(mode);
+    const char* record[] = {"8", "0.2", "0", "0.2", "1e-320", "0.8", "0.8", "0.2", "0.8",
+                            "0.25", "0", "0.2", "1e-320", "0.8", "0.8", "0.2", "0.8"};
+    for (const char* token : record) f.deformer.m_History.push_back(ZuString(token));
+    ConsoleCapture console;
+    f.deformer.DeformUsingHistory();
+    EXPECT_NE(console.Text().find("[WARNING] Line constraints need four distinct control points; the mesh "
+                                  "stays at rest\n"),
+              std::string::npos)
+        << console.Text();
+    EXPECT_TRUE(f.deformer.m_LineConstraints.empty());
+    EXPECT_TRUE(f.AtRest());
   }
 }
 

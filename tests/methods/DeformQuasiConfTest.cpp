@@ -349,6 +349,48 @@ TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
   }
 }
 
+TEST(DeformQuasiConf, TheAffineOperatorFitsTheEdgesOfTheFirstThreePoints) {
+  // w = a z + b conj(z): targets equal to the points give a = 1, b = 0, their
+  // mirror images a = 0, b = 1; three points, or three on one line, leave
+  // the last fit.
+  const std::vector<C> four = {C(0, 0), C(1, 0), C(1.2, 0.7), C(0.2, 0.7)};
+  const std::vector<C> mirrored = {C(0, 0), C(1, 0), C(1.2, -0.7), C(0.2, -0.7)};
+  const std::vector<C> onALine = {C(0, 0), C(1, 0), C(2, 0), C(3, 0)};
+  struct Case {
+    const char* name;
+    std::vector<C> z, w;
+    bool fits;
+    C a, b;  // the coefficients afterwards, from a = 2, b = 0.5i
+  } cases[] = {
+      {"equal", four, four, true, C(1, 0), C(0, 0)},
+      {"mirrored", four, mirrored, true, C(0, 0), C(1, 0)},
+      {"three points", {four[0], four[1], four[2]}, {mirrored[0], mirrored[1], mirrored[2]}, false,
+       C(2, 0), C(0, 0.5)},
+      {"on one line", onALine, four, false, C(2, 0), C(0, 0.5)},
+      {"coincident", {four[0], four[0], four[2], four[3]}, four, false, C(2, 0), C(0, 0.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    EXPECT_EQ(qc.LinearTransform(LinAlgComplex(0.3, 0.4)), LinAlgComplex(0.3, 0.4));
+    qc.m_AffineCoeffs(0, 0) = 2;
+    qc.m_AffineCoeffs(0, 1) = 0;
+    qc.m_AffineCoeffs(1, 0) = 0;
+    qc.m_AffineCoeffs(1, 1) = 0.5;
+    const int n = static_cast<int>(c.z.size());
+    LinAlgVectorComplex z(n), w(n);
+    for (int k = 0; k < n; ++k) {
+      z(k) = LinAlgComplex(c.z[k].real(), c.z[k].imag());
+      w(k) = LinAlgComplex(c.w[k].real(), c.w[k].imag());
+    }
+    EXPECT_EQ(qc.FillAffineOn4Pnt(z, w), c.fits);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 0), c.a.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 1), c.a.imag(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 0), c.b.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 1), c.b.imag(), 1e-15);
+  }
+}
+
 TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
   struct Case {
     int mode, points;
@@ -447,6 +489,46 @@ TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
   EXPECT_EQ(y, 1.0);
 }
 
+TEST(DeformQuasiConf, ControlPointsSnapToTheNearestVertex) {
+  // A 4 x 4 mesh (vertex spacing 0.25) over an image whose left half is
+  // white; vertex (i, j) has index 5 i + j. With snapping to non-white on, a
+  // click first finds the nearest non-white vertex, then moves on to the
+  // white vertex nearest to that one if it is nearer than the click was.
+  R2Image image(8, 8, 3);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) image.SetPixelRGB(x, y, x < 4 ? RNRgb(1, 1, 1) : RNRgb(0, 0, 0));
+  struct Case {
+    bool snapToNonWhite;
+    double x, y, placedX, placedY;
+  } cases[] = {
+      // Exactly between two vertices: the lower index wins.
+      {false, 0.125, 0.5, 0.0, 0.5},
+      {false, 0.5, 0.375, 0.5, 0.25},
+      // On or next to a non-white vertex: it stays.
+      {true, 0.7, 0.5, 0.75, 0.5},
+      {true, 0.3, 0.5, 0.5, 0.5},
+      // On white background farther from the non-white vertex than that
+      // vertex is from the white one next to it.
+      {true, 0.1, 0.5, 0.25, 0.5},
+      {true, 0.05, 0.95, 0.25, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + (c.snapToNonWhite ? " snapping" : ""));
+    DeformQuasiConf qc(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    Console console;
+    qc.SwitchMeshBasedDeformation(4, 4, false, true, RNRgb(1, 1, 1), 0.5, 0, 1, 0, 1);
+    qc.m_SnapToNonWhite = c.snapToNonWhite;
+    double x = -1, y = -1;
+    qc.AddControlPoint(c.x, c.y, &x, &y);
+    EXPECT_EQ(x, c.placedX);
+    EXPECT_EQ(y, c.placedY);
+    EXPECT_EQ(qc.m_ControlPointsOrigPos, (std::vector<double>{c.placedX, c.placedY}));
+    std::ostringstream printed;
+    printed << "actual=[" << c.placedX << ", " << c.placedY << "]\n";
+    EXPECT_THAT(console.Text(), testing::EndsWith(printed.str()));
+  }
+}
+
 TEST(DeformQuasiConf, KeysPrintTheirConsoleLines) {
   DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
   struct Step {
@@ -493,22 +575,36 @@ long TenThousandTicks() {
 }
 
 TEST(DeformQuasiConf, EveryHundredthDeformationReportsTheTiming) {
-  Fixture f(3);
-  f.Set({0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625},
-        {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625});
-  f.deformer.m_Profiler = TimeProfiler(TenThousandTicks);
-  f.deformer.m_NumOperations = 0;
-  Console console;
-  for (int k = 0; k < 100; ++k) {
-    f.deformer.m_NeedsDeform = true;
-    f.deformer.Deform();
+  // Modes 0 to 3 time their maps as "DeformQuad" and print them on every
+  // step; mode 4 times the per-vertex operator as "Deform" and prints
+  // nothing else.
+  struct Case {
+    int mode;
+    const char* report;
+  } cases[] = {{3, "Timing per 100 operations:\n\tTime Profile:\n    DeformQuad \t 0.999s\n\n"},
+               {4, "Timing per 100 operations:\n\tTime Profile:\n    Deform \t 0.999s\n\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    Fixture f(c.mode);
+    f.Set({0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625},
+          {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625});
+    f.deformer.m_Profiler = TimeProfiler(TenThousandTicks);
+    f.deformer.m_NumOperations = 0;
+    Console console;
+    for (int k = 0; k < 100; ++k) {
+      f.deformer.m_NeedsDeform = true;
+      f.deformer.Deform();
+    }
+    const std::string text = console.Text();
+    // The maps of every step, then the report: 100 intervals of 9999 ticks.
+    if (c.mode == 4) {
+      EXPECT_EQ(text, c.report);
+    } else {
+      EXPECT_THAT(text, testing::StartsWith("mz=[["));
+      EXPECT_THAT(text, testing::HasSubstr("];]\nmw=[["));
+      EXPECT_THAT(text, testing::EndsWith(c.report));
+    }
   }
-  const std::string text = console.Text();
-  // The maps of every step, then the report: 100 intervals of 9999 ticks.
-  EXPECT_THAT(text, testing::StartsWith("mz=[["));
-  EXPECT_THAT(text, testing::HasSubstr("];]\nmw=[["));
-  EXPECT_THAT(text, testing::EndsWith(
-                        "Timing per 100 operations:\n\tTime Profile:\n    DeformQuad \t 0.999s\n\n"));
 }
 
 using DeformQuasiConfDeathTest = testing::Test;

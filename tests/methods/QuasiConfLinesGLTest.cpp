@@ -99,4 +99,27 @@ TEST_F(LinesDrawTest, MeshInTheColourOfItsSection) {
   EXPECT_TRUE(Pixel(49, 62) == red || Pixel(50, 62) == red);
 }
 
+TEST_F(LinesDrawTest, SectionsInTheirColours) {
+  // Two slanted lines across the whole mesh: the faces below the lower one
+  // are flooded from line 0, those above the upper one from line 1; the
+  // faces between are crossed and not drawn.
+  R2Image image(8, 8, 3);
+  VezEvadezator deformer(image, "mesh");
+  deformer.SwitchMeshBasedDeformation(4, 4, false, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0, 1.0);
+  std::unique_ptr<QuasiConfLines> across = MakeLines({{-0.5, 0.3}, {1.5, 0.35}, {1.5, 0.7}, {-0.5, 0.65}});
+  {
+    ConsoleCapture quiet;
+    across->FillVertexToSectionMap(image, &deformer, deformer.m_Faces, deformer.m_Vertices);
+  }
+  across->m_DrawMesh = true;
+  across->Draw(&viewer, -1);
+  // The mesh edge x = 0.5 runs down column 49 or 50.
+  auto edgeColour = [&](int y, const std::vector<int>& colour) {
+    return Pixel(49, y) == colour || Pixel(50, y) == colour;
+  };
+  EXPECT_TRUE(edgeColour(10, {51, 51, 204}));
+  EXPECT_TRUE(edgeColour(90, {51, 204, 51}));
+  EXPECT_TRUE(edgeColour(50, kWhite));
+}
+
 }  // namespace

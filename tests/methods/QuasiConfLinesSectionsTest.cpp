@@ -206,6 +206,17 @@ TEST(QuasiConfLinesSections, CollapsedFacesAndNaNPositionsAreSkipped) {
   }
 }
 
+// An edge whose length underflows to 0 is no edge for the segment test.
+TEST(QuasiConfLinesSections, FacesWithAnEdgeTooShortToMeasureAreSkipped) {
+  Scene scene({{{0, 0}, {1e-320, 0}, {0, 2}, {2, 2}}, {{0, 1, 2}, {1, 3, 2}}}, 8);
+  std::unique_ptr<QuasiConfLines> lines = OneLine({-1, 1}, {3, 1.1}, Unit({0.025, -1}));
+  EXPECT_EQ(Fill(*lines, scene), "[WARNING] Number of double-crossed faces 0\n");
+  // The usable face is crossed, so no face joins the flood; its vertices
+  // below the line are seeds.
+  EXPECT_TRUE(lines->m_SectionFaces.empty());
+  EXPECT_EQ(lines->m_VertexToSection, std::vector<int>({-1, 0, -1, -1}));
+}
+
 TEST(QuasiConfLinesSections, SegmentTest) {
   struct Case {
     const char* name;

@@ -1,0 +1,167 @@
+#include "LinAlgSmallSolvers.h"
+
+#include "LinAlgTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using linalgtest::RandomComplex;
+
+LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
+
+double Modulus(const LinAlgComplex& c) { return std::hypot(c.re, c.im); }
+
+// A random column-major m x n matrix.
+std::vector<LinAlgComplex> Random(int m, int n, std::mt19937& rng) {
+  std::vector<LinAlgComplex> a(static_cast<size_t>(m) * n);
+  for (LinAlgComplex& entry : a) entry = RandomComplex(rng);
+  return a;
+}
+
+// (A^H A)(i, j) of the column-major m x n matrix a.
+LinAlgComplex Gram(const std::vector<LinAlgComplex>& a, int m, int i, int j) {
+  LinAlgComplex sum(0, 0);
+  for (int k = 0; k < m; ++k) sum += Conj(a[i * m + k]) * a[j * m + k];
+  return sum;
+}
+
+struct Shape {
+  int m, n;
+};
+
+TEST(LinAlgSmallSolvers, TheTriangleOfQRHasTheGramMatrixOfItsMatrix) {
+  // R^H R = A^H A, whatever phases the factorisation gives the rows of R.
+  std::mt19937 rng(61);
+  for (const Shape& s : {Shape{1, 1}, Shape{6, 6}, Shape{8, 6}, Shape{16, 6}, Shape{3, 2},
+                         Shape{12, 9}, Shape{40, 20}}) {
+    SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.n));
+    std::vector<LinAlgComplex> a = Random(s.m, s.n, rng);
+    // A zero column in one case: nothing to reflect, a zero on the diagonal.
+    if (s.m == 16) std::fill(a.begin() + s.m, a.begin() + 2 * s.m, LinAlgComplex(0, 0));
+    const std::vector<LinAlgComplex> kept = a;
+    std::vector<LinAlgComplex> r(static_cast<size_t>(s.n) * s.n, LinAlgComplex(7, 7));
+    ASSERT_TRUE(LinAlgQRTriangle(s.m, s.n, a.data(), r.data()));
+    EXPECT_EQ(a, kept);
+    for (int j = 0; j < s.n; ++j) {
+      for (int i = 0; i < s.n; ++i) {
+        if (i > j) {
+          EXPECT_EQ(r[j * s.n + i], LinAlgComplex(0, 0));
+          continue;
+        }
+        LinAlgComplex rr(0, 0);
+        for (int k = 0; k <= i; ++k) rr += Conj(r[i * s.n + k]) * r[j * s.n + k];
+        EXPECT_LT(Modulus(rr - Gram(a, s.m, i, j)), 1e-12 * s.m) << i << ", " << j;
+      }
+    }
+  }
+  std::vector<LinAlgComplex> wide(20), r(25);
+  EXPECT_FALSE(LinAlgQRTriangle(4, 5, wide.data(), r.data()));
+}
+
+TEST(LinAlgSmallSolvers, TriangularSolvesLeaveNoResidual) {
+  std::mt19937 rng(62);
+  for (int n : {1, 2, 6, 11}) {
+    for (bool conjugateTranspose : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (conjugateTranspose ? " conjugate transpose" : ""));
+      std::vector<LinAlgComplex> r = Random(n, n, rng);
+      for (int j = 0; j < n; ++j) {
+        for (int i = j + 1; i < n; ++i) r[j * n + i] = LinAlgComplex(0, 0);
+        r[j * n + j] += LinAlgComplex(2, 0);
+      }
+      const int count = 2;
+      const std::vector<LinAlgComplex> b = Random(n, count, rng);
+      std::vector<LinAlgComplex> x = b;
+      LinAlgSolveUpperTriangular(n, count, r.data(), x.data(), conjugateTranspose);
+      for (int c = 0; c < count; ++c) {
+        for (int i = 0; i < n; ++i) {
+          LinAlgComplex sum(0, 0);
+          for (int k = 0; k < n; ++k) {
+            sum += (conjugateTranspose ? Conj(r[i * n + k]) : r[k * n + i]) * x[c * n + k];
+          }
+          EXPECT_LT(Modulus(sum - b[c * n + i]), 1e-12) << "row " << i << ", column " << c;
+        }
+      }
+    }
+  }
+}
+
+TEST(LinAlgSmallSolvers, RightSingularVectorsAreOrthonormalAndScaledBySingularValues) {
+  std::mt19937 rng(63);
+  for (const Shape& s : {Shape{8, 6}, Shape{6, 6}, Shape{4, 6}, Shape{5, 6}, Shape{20, 3}}) {
+    SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.n));
+    const std::vector<LinAlgComplex> a = Random(s.m, s.n, rng);
+    const std::vector<LinAlgComplex> kept = a;
+    std::vector<double> values(std::min(s.m, s.n));
+    std::vector<LinAlgComplex> vt(static_cast<size_t>(s.n) * s.n);
+    ASSERT_TRUE(LinAlgRightSingularVectors(s.m, s.n, a.data(), values.data(), vt.data()));
+    EXPECT_EQ(a, kept);
+    for (size_t k = 1; k < values.size(); ++k) EXPECT_GE(values[k - 1], values[k]);
+    for (int row = 0; row < s.n; ++row) {
+      // v = conj(row of vt): |A v| is its singular value, 0 past the rank.
+      const double expected = row < static_cast<int>(values.size()) ? values[row] : 0.0;
+      double image = 0;
+      for (int i = 0; i < s.m; ++i) {
+        LinAlgComplex sum(0, 0);
+        for (int j = 0; j < s.n; ++j) sum += a[j * s.m + i] * Conj(vt[j * s.n + row]);
+        image += sum.re * sum.re + sum.im * sum.im;
+      }
+      EXPECT_NEAR(std::sqrt(image), expected, 1e-12) << "row " << row;
+      for (int other = 0; other < s.n; ++other) {
+        LinAlgComplex dot(0, 0);
+        for (int j = 0; j < s.n; ++j) dot += vt[j * s.n + row] * Conj(vt[j * s.n + other]);
+        EXPECT_LT(Modulus(dot - LinAlgComplex(row == other ? 1 : 0, 0)), 1e-12);
+      }
+    }
+  }
+}
+
+TEST(LinAlgSmallSolvers, LeastSquaresSolvesFitAndLeastNormSolvesAreMinimal) {
+  std::mt19937 rng(64);
+  for (const Shape& s : {Shape{8, 3}, Shape{3, 3}, Shape{3, 8}, Shape{1, 4}}) {
+    SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.n));
+    const std::vector<LinAlgComplex> a = Random(s.m, s.n, rng);
+    std::vector<LinAlgComplex> work = a, x = Random(std::max(s.m, s.n), 1, rng);
+    const std::vector<LinAlgComplex> b(x.begin(), x.begin() + s.m);
+    ASSERT_TRUE(LinAlgSolveLeastSquares(s.m, s.n, work.data(), x.data()));
+    // The residual A x - b.
+    std::vector<LinAlgComplex> residual(s.m);
+    for (int i = 0; i < s.m; ++i) {
+      residual[i] = LinAlgComplex(0, 0) - b[i];
+      for (int j = 0; j < s.n; ++j) residual[i] += a[j * s.m + i] * x[j];
+    }
+    if (s.m <= s.n) {
+      for (int i = 0; i < s.m; ++i) EXPECT_LT(Modulus(residual[i]), 1e-12);
+    } else {
+      // Normal equations: the residual is orthogonal to every column.
+      for (int j = 0; j < s.n; ++j) {
+        LinAlgComplex dot(0, 0);
+        for (int i = 0; i < s.m; ++i) dot += Conj(a[j * s.m + i]) * residual[i];
+        EXPECT_LT(Modulus(dot), 1e-12);
+      }
+    }
+    if (s.m < s.n) {
+      // The least-norm solution is orthogonal to the null space of A.
+      std::vector<double> values(s.m);
+      std::vector<LinAlgComplex> vt(static_cast<size_t>(s.n) * s.n);
+      ASSERT_TRUE(LinAlgRightSingularVectors(s.m, s.n, a.data(), values.data(), vt.data()));
+      for (int row = s.m; row < s.n; ++row) {
+        LinAlgComplex dot(0, 0);
+        for (int j = 0; j < s.n; ++j) dot += vt[j * s.n + row] * x[j];
+        EXPECT_LT(Modulus(dot), 1e-12) << "null vector " << row;
+      }
+    }
+  }
+  // A zero column leaves nothing to solve for it.
+  std::vector<LinAlgComplex> a = Random(5, 3, rng), x = Random(5, 1, rng);
+  for (int i = 0; i < 5; ++i) a[5 + i] = LinAlgComplex(0, 0);
+  EXPECT_FALSE(LinAlgSolveLeastSquares(5, 3, a.data(), x.data()));
+}
+
+}  // namespace
