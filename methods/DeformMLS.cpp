@@ -25,6 +25,12 @@ LinAlgComplex Mean(const LinAlgComplex* points, int count) {
   return sum / static_cast<double>(count);
 }
 
+// Most entries of a weight table (128 MB): a finer mesh with more points is
+// fitted in blocks of vertices, each with its own table, since the whole one
+// would grow with the product of both (a 1000 x 1000 mesh with 1000 points
+// would take 8 GB).
+const size_t kMostTableEntries = size_t(1) << 24;
+
 // Single-point updates between two full products: each adds a rounding error
 // of the sums' size, far below the 1e-9 the map is good for, but they must
 // not pile up over a long drag.
@@ -317,6 +323,19 @@ void DeformMLS::Deform() {
   DeformMesh();
 }
 
+void DeformMLS::FitTables::MapInBlocks(const LinAlgComplex* rest, int N, const LinAlgComplex* P,
+                                       int V, const LinAlgComplex* targets, MLSErrorType type,
+                                       double* out, int stride) {
+  const int block = static_cast<int>(std::min<size_t>(
+      std::max(V, 1), std::max<size_t>(kMostTableEntries / std::max(N, 1), 1)));
+  for (int start = 0; start < V; start += block) {
+    const int count = std::min(block, V - start);
+    Build(rest, N, P + start, count, type);
+    if (!restCoincide) SetTargets(targets);
+    Write(targets, out + static_cast<size_t>(start) * stride, stride);
+  }
+}
+
 void DeformMLS::DeformMesh() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
@@ -327,12 +346,25 @@ void DeformMLS::DeformMesh() {
                 "vertices are written as strided x, y pairs of doubles");
   const int stride = kVertexStride;
 
+  if (static_cast<size_t>(V) * N > kMostTableEntries) {
+    // Too large to keep: every deformation fits all vertices afresh, block
+    // by block.
+    std::vector<LinAlgComplex> rest(N), vertices(V);
+    RestPositions(rest, vertices);
+    m_Targets.resize(N);
+    for (int j = 0; j < N; ++j) {
+      m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+    }
+    m_Factors.MapInBlocks(rest.data(), N, vertices.data(), V, m_Targets.data(), m_ErrorType, out,
+                          stride);
+    m_FactorsValid = false;
+    m_SumsValid = false;
+    return;
+  }
+
   if (!FactorsMatchRest()) {
     std::vector<LinAlgComplex> rest(N), vertices(V);
-    for (int j = 0; j < N; ++j) {
-      rest[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
-    }
-    for (int i = 0; i < V; ++i) vertices[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+    RestPositions(rest, vertices);
     m_Factors.Build(rest.data(), N, vertices.data(), V, m_ErrorType);
     m_FactorsRestPoints = m_ControlPointsOrigPos;
     m_FactorsValid = true;
@@ -381,6 +413,16 @@ void DeformMLS::DeformMesh() {
   m_SumsValid = true;
 }
 
+void DeformMLS::RestPositions(std::vector<LinAlgComplex>& rest,
+                              std::vector<LinAlgComplex>& vertices) const {
+  for (size_t j = 0; j < rest.size(); ++j) {
+    rest[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+  }
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+  }
+}
+
 double DeformMLS::Motion(int j) const {
   return std::fabs(m_ControlPointsNewPos[2 * j] - m_DeformedTargets[2 * j]) +
          std::fabs(m_ControlPointsNewPos[2 * j + 1] - m_DeformedTargets[2 * j + 1]);
@@ -409,8 +451,6 @@ void DeformMLS::QCONF_schaefer_MLS(LinAlgVectorComplex& p, LinAlgVectorComplex& 
   ZU_ASSERT(tP.Rows()==P.Rows());
   ZU_ASSERT(q.Rows()==p.Rows());
   FitTables tables;
-  tables.Build(p.data, p.Rows(), P.data, P.Rows(), m_ErrorType);
-  if (!tables.restCoincide) tables.SetTargets(q.data);
   static_assert(sizeof(LinAlgComplex) == 2 * sizeof(double), "a complex is two doubles");
-  tables.Write(q.data, &tP.data[0].re, 2);
+  tables.MapInBlocks(p.data, p.Rows(), P.data, P.Rows(), q.data, m_ErrorType, &tP.data[0].re, 2);
 }

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Most entries of the table of coordinates (128 MB): a finer mesh with more
+// points maps every vertex afresh, since the table would grow with the
+// product of both (a 1000 x 1000 mesh with 1000 points would take 8 GB).
+const size_t kMostTableEntries = size_t(1) << 24;
+
 // Single-point updates between two full products: each adds a rounding error
 // of the positions' size, far below the 1e-9 the map is good for, but they
 // must not pile up over a long drag.
@@ -171,6 +176,11 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
 }
 
 void DeformMeanValueCoords::MapMeshVertices() {
+  if (m_Vertices.size() * (m_ControlPointsOrigPos.size() / 2) > kMostTableEntries) {
+    m_CoordsValid = false;
+    VezEvadezator::MapMeshVertices();
+    return;
+  }
   // Rest positions change only through added, cleared or baked control
   // points, which all run PrepareDeformator; the comparison guards writers
   // that bypass it.

@@ -13,7 +13,8 @@
 // The coordinates of the mesh vertices depend only on rest positions, so they
 // are kept between drags: moving every point costs one coordinates-by-targets
 // product, and moving one point (a drag) one pass over the vertices, whatever
-// the number of points.
+// the number of points. Where that table would pass 128 MB (a fine mesh with
+// many points), every redraw maps each vertex afresh.
 class DeformMeanValueCoords : public VezEvadezator {
  public:
   DeformMeanValueCoords(R2Image& image, const ZuString& name);

@@ -17,6 +17,7 @@
 #include "R2Image.h"
 #include "VezEvadezWindow.h"
 #include "VzShiftDeformator.h"
+#include "VzTestFiles.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -32,10 +33,6 @@ void MakeMesh(VezEvadezator& d) {
 }
 
 ZuStringList Tokens(const std::string& text) { return ZuString(text.c_str()).split(" "); }
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "vz_hostile_" + std::to_string(getpid()) + "_" + name;
-}
 
 }  // namespace
 
@@ -276,14 +273,11 @@ TEST(AnimationPlayback, FilesThatCannotStartAnAnimationStopTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::string path = c.device ? c.device : ::testing::TempDir();
-    if (c.text) {
-      path = TempPath("start.anim");
-      std::ofstream(path) << c.text;
-    }
+    const vztest::TempDir folder;
+    std::string path = c.device ? c.device : folder.Path();
+    if (c.text) path = folder.Write("start.anim", c.text);
     VezEvadezWindow window(100, 100, 1, 1);
     EXPECT_EXIT(window.Animation(path.c_str(), "out/", "Anim"), KilledBySignal(SIGABRT),
                 HasSubstr(c.message));
-    if (c.text) std::remove(path.c_str());
   }
 }
