@@ -123,6 +123,49 @@ void VezEvadezator::AddControlPoint(double x, double y, double* outX, double* ou
   if (!InControlPointBatch()) PrepareDeformator();
 }
 
+int VezEvadezator::NearestVertex(double x, double y, double& minDist, bool atRest,
+                                 bool nonWhite) {
+  // The largest float: a vertex must beat it to count.
+  minDist = 3.40282347e+38F;
+  int nearest = -1;
+  // One pass over the vertices whose transparency is `wanted` (all of them
+  // when not filtering), measured from (fromX, fromY) and beating minDist.
+  auto pass = [&](double fromX, double fromY, bool filter, bool wanted) {
+    for (size_t i = 0; i < m_Vertices.size(); ++i) {
+      const ImgVertex& v = m_Vertices[i];
+      if (filter && IsTransparentVertex(v) != wanted) continue;
+      const double dx = (atRest ? v.m_fRestX : v.m_fX) - fromX;
+      const double dy = (atRest ? v.m_fRestY : v.m_fY) - fromY;
+      const double d = dx * dx + dy * dy;
+      if (d < minDist) {
+        minDist = d;
+        nearest = static_cast<int>(i);
+      }
+    }
+  };
+  pass(x, y, nonWhite, false);
+  if (!nonWhite) return nearest;
+  // The second pass keeps the first pass's distance to beat; with nothing
+  // found it measures from the given point.
+  double fromX = x, fromY = y;
+  if (nearest != -1) {
+    const ImgVertex& v = m_Vertices[nearest];
+    fromX = atRest ? v.m_fRestX : v.m_fX;
+    fromY = atRest ? v.m_fRestY : v.m_fY;
+  }
+  pass(fromX, fromY, true, true);
+  return nearest;
+}
+
+bool VezEvadezator::IsTransparentVertex(const ImgVertex& v) {
+  const int width = m_pImage->Width(), height = m_pImage->Height();
+  if (width <= 0 || height <= 0) return false;
+  int px = static_cast<int>(v.m_fU * width), py = static_cast<int>(v.m_fV * height);
+  px = px < 0 ? 0 : (px >= width ? width - 1 : px);
+  py = py < 0 ? 0 : (py >= height ? height - 1 : py);
+  return IsTransparent(px, py);
+}
+
 void VezEvadezator::SelectControlPoint(double x, double y) {
   if (x < 0 && y < 0) {
     m_SelectedCtrlPnt = -1;

@@ -146,6 +146,20 @@ class VezEvadezator {
 
   static int s_GlobalTextureID;
 
+ protected:
+  // The mesh vertex nearest to (x, y), or -1 when there is none (no mesh, or
+  // a position that is not a number); minDist receives its squared distance,
+  // the largest float when there is none. Distances are from the current
+  // positions, or with atRest from the rest positions; the lowest index wins
+  // among equals. With nonWhite a transparent vertex is passed over, unless
+  // the non-transparent vertex found lies nearer to one than to (x, y): the
+  // point then goes on to the transparent vertex nearest to that vertex.
+  int NearestVertex(double x, double y, double& minDist, bool atRest = false,
+                    bool nonWhite = false);
+  // Whether the image is transparent under a vertex's texture position;
+  // u or v of 1 lies one past the last pixel and takes the edge pixel.
+  bool IsTransparentVertex(const ImgVertex& v);
+
  private:
   // Writes the "Deformation History:" record of the whole history.
   void PrintHistory() const;

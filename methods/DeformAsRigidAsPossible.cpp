@@ -21,9 +21,6 @@ void ShapeCoefficients(double x0, double y0, double x1, double y1, double x2, do
   y01 = (ey * fx - ex * fy) / length2;
 }
 
-// The largest float: the distance a mesh vertex must beat to be snapped to.
-const double kNoVertex = 3.40282347e+38F;
-
 // Largest step-1 band stored and factored: 1 GB of doubles, a mesh of about
 // 300 x 300 (50 x 50 needs 4.5 MB).
 const double kMaxBandEntries = 1.25e8;
@@ -177,38 +174,27 @@ void DeformAsRigidAsPossible::ReleasePreparation() {
 void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actualX,
                                               double* actualY) {
   KeepRecordsInStep();
-  double minDist = kNoVertex;
-  const int ctrlToVertex = NearestVertex(x, y, false, minDist);
-  if (ctrlToVertex != -1) {
-    *actualX = m_Vertices[ctrlToVertex].m_fX;
-    *actualY = m_Vertices[ctrlToVertex].m_fY;
-  }
+  double minDist = 0;
+  const int ctrlToVertex = NearestVertex(x, y, minDist);
+  // Without a mesh (per-pixel mode) the point is kept where it was given and
+  // constrains nothing.
+  *actualX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *actualY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
   std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
-  ZU_ASSERT(minDist<3.40282347e+38F);
-  ZU_ASSERT(ctrlToVertex!=-1);
+  const bool snapped = !m_Vertices.empty();
+  if (snapped) {
+    ZU_ASSERT(minDist<3.40282347e+38F);
+    ZU_ASSERT(ctrlToVertex!=-1);
+  }
   for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
                                     &m_RecordedRestPos}) {
     list->push_back(*actualX);
     list->push_back(*actualY);
   }
-  RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
-  if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();
-}
-
-int DeformAsRigidAsPossible::NearestVertex(double x, double y, bool atRest,
-                                           double& minDist) const {
-  int nearest = -1;
-  for (size_t i = 0; i < m_Vertices.size(); ++i) {
-    const ImgVertex& v = m_Vertices[i];
-    const double dx = (atRest ? v.m_fRestX : v.m_fX) - x, dy = (atRest ? v.m_fRestY : v.m_fY) - y;
-    const double d = dx * dx + dy * dy;
-    // Strictly nearer: the lowest index among equals stays.
-    if (d < minDist) {
-      minDist = d;
-      nearest = static_cast<int>(i);
-    }
+  if (snapped) {
+    RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
   }
-  return nearest;
+  if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();
 }
 
 void DeformAsRigidAsPossible::RecordControlPoint(int vertex, int point) {
@@ -241,9 +227,10 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
   m_ConstrainedParamToVertex.clear();
   m_ConstrainedParamToPoint.clear();
   m_ConstrainedVertices.clear();
+  if (m_Vertices.empty()) return;
   for (size_t k = 0; k + 1 < m_RecordedRestPos.size(); k += 2) {
-    double minDist = kNoVertex;
-    const int nearest = NearestVertex(m_RecordedRestPos[k], m_RecordedRestPos[k + 1], true, minDist);
+    double minDist = 0;
+    const int nearest = NearestVertex(m_RecordedRestPos[k], m_RecordedRestPos[k + 1], minDist, true);
     ZU_ASSERT(nearest!=-1);
     RecordControlPoint(nearest, static_cast<int>(k / 2));
   }
@@ -253,11 +240,9 @@ void DeformAsRigidAsPossible::KeepRecordsInStep() {
 // Preparation
 
 void DeformAsRigidAsPossible::PrepareDeformator() {
-  // The mode is a namespace-level enumerator; the message names it as the
-  // class's users know it.
-  ZU_ASSERT_EXPANDED(m_DeformationType == DEFORM_REGULAR_MESH,
-                     "m_DeformationType==VezEvadezator::DEFORM_REGULAR_MESH");
   ReleasePreparation();
+  // Only a mesh can be deformed: unprepared, Deform leaves the image as it is.
+  if (m_DeformationType != DEFORM_REGULAR_MESH) return;
   KeepRecordsInStep();
   if (m_bQuasiConf) {
     ForwardToQuasiConf(true);

@@ -65,8 +65,10 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // Snaps the point to the nearest mesh vertex (current positions; the lowest
   // index among equals), reports "actual=[x, y]", and prepares from the
   // fourth point on (outside a batch of points). A point on a vertex that
-  // already holds one takes that vertex over, with a warning.
+  // already holds one takes that vertex over, with a warning. Without a mesh
+  // the point stays where it is given.
   void AddControlPoint(double x, double y, double* actualX, double* actualY) override;
+  // Without a mesh (per-pixel mode) it prepares nothing.
   void PrepareDeformator() override;
   // Control vertices to their targets, step 1, and step 2 with rescale. Runs
   // on every call; unprepared, it changes nothing.
@@ -122,9 +124,6 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // Constrains `vertex` to the target of control point `point`; a vertex
   // constrained already follows the later point, with a warning.
   void RecordControlPoint(int vertex, int point);
-  // The vertex nearest to (x, y) by current or rest positions that beats
-  // minDist (lowered to its distance squared), or -1.
-  int NearestVertex(double x, double y, bool atRest, double& minDist) const;
   // Widest gap between the free-vertex numbers of one face.
   int FreeVertexBand() const;
   void PrepareStep1();

@@ -268,20 +268,10 @@ void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int 
 }
 
 void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = 3.40282347e+38F;
-  int ctrlToVertex = -1;
-  *outX = x;
-  *outY = y;
-  for (size_t i = 0; i < m_Vertices.size(); ++i) {
-    const double dx = m_Vertices[i].m_fX - x, dy = m_Vertices[i].m_fY - y;
-    const double d = dx * dx + dy * dy;
-    if (d < minDist) {
-      *outX = m_Vertices[i].m_fX;
-      *outY = m_Vertices[i].m_fY;
-      ctrlToVertex = static_cast<int>(i);
-      minDist = d;
-    }
-  }
+  double minDist = 0;
+  const int ctrlToVertex = NearestVertex(x, y, minDist);
+  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
   std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
   // Without a mesh (per-pixel mode) the point is kept where it was given.
   const bool snapped = !m_Vertices.empty();

@@ -505,47 +505,12 @@ void DeformQuasiConf::ResetToRest() {
 // Control points
 
 void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = kLargestFloat;
-  int ctrlToVertex = -1;
+  double minDist = 0;
+  const int ctrlToVertex = NearestVertex(x, y, minDist, false, m_SnapToNonWhite);
   // Where nothing is found (no mesh, or every vertex transparent) the point
   // is taken where it is given.
-  *outX = x;
-  *outY = y;
-  const int width = m_pImage->Width(), height = m_pImage->Height();
-  // The pixel under a vertex; u or v = 1 lies one past the last column or
-  // row, so the index is clamped onto the image.
-  auto transparent = [&](const ImgVertex& v) {
-    if (width <= 0 || height <= 0) return false;
-    int px = static_cast<int>(v.m_fU * width), py = static_cast<int>(v.m_fV * height);
-    px = px < 0 ? 0 : (px >= width ? width - 1 : px);
-    py = py < 0 ? 0 : (py >= height ? height - 1 : py);
-    return IsTransparent(px, py);
-  };
-  for (size_t i = 0; i < m_Vertices.size(); ++i) {
-    const ImgVertex& v = m_Vertices[i];
-    if (m_SnapToNonWhite && transparent(v)) continue;
-    const double d = (v.m_fX - x) * (v.m_fX - x) + (v.m_fY - y) * (v.m_fY - y);
-    if (d < minDist) {
-      *outX = v.m_fX;
-      *outY = v.m_fY;
-      ctrlToVertex = static_cast<int>(i);
-      minDist = d;
-    }
-  }
-  if (m_SnapToNonWhite) {
-    const double fromX = *outX, fromY = *outY;
-    for (size_t i = 0; i < m_Vertices.size(); ++i) {
-      const ImgVertex& v = m_Vertices[i];
-      if (!transparent(v)) continue;
-      const double d = (v.m_fX - fromX) * (v.m_fX - fromX) + (v.m_fY - fromY) * (v.m_fY - fromY);
-      if (d < minDist) {
-        *outX = v.m_fX;
-        *outY = v.m_fY;
-        ctrlToVertex = static_cast<int>(i);
-        minDist = d;
-      }
-    }
-  }
+  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
   std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
   const bool snapped = !m_Vertices.empty();
   if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -405,6 +406,64 @@ TEST_F(VezEvadezatorTest, PixelTransparencyReadsTheSourceImage) {
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(d.IsTransparent(0, 0));
   EXPECT_TRUE(d.IsTransparent(1, 0));
+}
+
+// Control points snap to mesh vertices through the base's nearest-vertex
+// search. Fixture: a 4 x 1 mesh over the unit square, vertex (i, j) at
+// (i / 4, j) with index 2 i + j, on an 8 x 1 image keyed white; vertex
+// column i reads pixel 2 i (the last one the edge pixel).
+TEST_F(VezEvadezatorTest, NearestVertexSnapsByDistanceThenByTransparency) {
+  struct Probe : VezEvadezator {
+    using VezEvadezator::VezEvadezator;
+    using VezEvadezator::NearestVertex;
+  };
+  const double kNone = 3.40282347e+38F;
+  // DRAGGED: LEFT_HALF_WHITE with vertex 4 dragged from (0.5, 0) onto (0.1, 0).
+  enum Fixture { NO_MESH, LEFT_HALF_WHITE, ALL_WHITE, DRAGGED };
+  struct Case {
+    const char* name;
+    Fixture fixture;
+    double x, y;
+    bool atRest, nonWhite;
+    int nearest;
+    double minDist;
+  } cases[] = {
+      {"on a vertex", LEFT_HALF_WHITE, 0.5, 1.0, false, false, 5, 0.0},
+      {"between two vertices the lower index", LEFT_HALF_WHITE, 0.125, 0.0, false, false, 0, 0.015625},
+      {"among four equals the lowest index", LEFT_HALF_WHITE, 0.125, 0.5, false, false, 0, 0.265625},
+      {"far outside the mesh", LEFT_HALF_WHITE, 3.0, -1.0, false, false, 8, 5.0},
+      {"no mesh", NO_MESH, 0.5, 0.5, false, false, -1, kNone},
+      {"no mesh, non-white", NO_MESH, 0.5, 0.5, false, true, -1, kNone},
+      {"not a number", LEFT_HALF_WHITE, std::nan(""), 0.5, false, false, -1, kNone},
+      {"current positions", DRAGGED, 0.1, 0.0, false, false, 4, 0.0},
+      {"rest positions", DRAGGED, 0.1, 0.0, true, false, 0, 0.01},
+      // Columns 0 and 1 are white. The opaque vertex 4 at (0.5, 0) is found
+      // first; a white vertex nearer to it than the click was takes over.
+      {"white ignored without the rule", LEFT_HALF_WHITE, 0.05, 0.0, false, false, 0, 0.0025},
+      {"white click moves to white beside the opaque vertex", LEFT_HALF_WHITE, 0.05, 0.0, false,
+       true, 2, 0.0625},
+      {"click by the opaque vertex stays", LEFT_HALF_WHITE, 0.45, 0.0, false, true, 4, 0.0025},
+      {"click on the opaque vertex stays", LEFT_HALF_WHITE, 0.5, 1.0, false, true, 5, 0.0},
+      {"all white: nearest white from the click", ALL_WHITE, 0.3, 0.9, false, true, 3, 0.0125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R2Image source(8, 1, 3);
+    for (int x = 0; x < 8; ++x) {
+      const bool white = c.fixture == ALL_WHITE || x < 4;
+      source.SetPixelRGB(x, 0, white ? RNRgb(1, 1, 1) : RNRgb(0, 0, 0));
+    }
+    Probe d(source, "d");
+    if (c.fixture != NO_MESH) {
+      testing::internal::CaptureStdout();
+      d.SwitchMeshBasedDeformation(4, 1, false, true, RNRgb(1, 1, 1), 0.1, 0, 1, 0, 1);
+      testing::internal::GetCapturedStdout();
+      if (c.fixture == DRAGGED) d.m_Vertices[4].m_fX = 0.1;
+    }
+    double minDist = -1;
+    EXPECT_EQ(d.NearestVertex(c.x, c.y, minDist, c.atRest, c.nonWhite), c.nearest);
+    EXPECT_NEAR(minDist, c.minDist, 1e-15 * (1 + c.minDist));
+  }
 }
 
 using VezEvadezatorDeathTest = VezEvadezatorTest;

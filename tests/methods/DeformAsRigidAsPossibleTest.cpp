@@ -649,17 +649,74 @@ TEST(ARAPQuasiConf, RescaleStartsFromTheQuasiConformalPositions) {
                       arapreference::ReferenceRescale(mesh, onVertices, mesh.rest, step1), 1e-9);
 }
 
+// In per-pixel mode there is no mesh: as with the other methods, points stay
+// where they are given and adding, dragging and clearing them leave the image
+// as it is.
+TEST(ARAPControlPoints, PerPixelModeTakesPointsWhereGivenAndKeepsTheImage) {
+  const std::vector<double> given = {0.3, 0.4, 0.6, 0.6, 0.7, 0.3, 0.2, 0.8, 0.5, 0.1};
+  const std::vector<double> moved = {0.35, 0.4, 0.6, 0.5, 0.7, 0.35, 0.25, 0.8, 0.5, 0.15};
+  for (bool quasiConf : {false, true}) {
+    for (bool rescale : {false, true}) {
+      SCOPED_TRACE(std::string(quasiConf ? "quasiConf" : "step 1") + (rescale ? ", rescale" : ""));
+      DeformAsRigidAsPossible d(quasiConf, rescale, TestImage(), "pixel");
+      std::vector<double> placed;
+      testing::internal::CaptureStdout();
+      for (size_t k = 0; k < given.size(); k += 2) {
+        double x = -1, y = -1;
+        d.AddControlPoint(given[k], given[k + 1], &x, &y);
+        placed.push_back(x);
+        placed.push_back(y);
+      }
+      const std::string console = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(placed, given);
+      EXPECT_EQ(d.m_ControlPointsOrigPos, given);
+      EXPECT_EQ(d.m_ControlPointsNewPos, given);
+      EXPECT_THAT(console, testing::StartsWith("actual=[0.3, 0.4]\nactual=[0.6, 0.6]\n"));
+
+      // A drag of the second point, then a move of all of them.
+      Quietly([&] {
+        d.SelectControlPoint(0.6, 0.6);
+        d.MoveSelectedControlPoint(0.65, 0.55);
+        d.SelectControlPoint(-1, -1);
+      });
+      std::vector<double> dragged = given;
+      dragged[2] = 0.65, dragged[3] = 0.55;
+      EXPECT_EQ(d.m_ControlPointsNewPos, dragged);
+      std::vector<double> all = moved;
+      Quietly([&] {
+        d.MoveAllControlPoints(all);
+        d.PrepareDeformator();
+        d.Deform();
+      });
+      EXPECT_EQ(d.m_ControlPointsOrigPos, given);
+      EXPECT_EQ(d.m_ControlPointsNewPos, moved);
+      EXPECT_TRUE(d.m_Vertices.empty());
+      EXPECT_TRUE(d.m_Faces.empty());
+
+      Quietly([&] { d.ClearControls(false); });
+      EXPECT_TRUE(d.m_ControlPointsOrigPos.empty());
+      EXPECT_TRUE(d.m_ControlPointsNewPos.empty());
+
+      // Points given at once after the clear, as the start-up points are.
+      std::vector<double> rest = given, targets = moved;
+      Quietly([&] { d.InitializeCtrlPntState(rest, targets); });
+      EXPECT_EQ(d.m_ControlPointsOrigPos, given);
+      EXPECT_EQ(d.m_ControlPointsNewPos, moved);
+      EXPECT_TRUE(d.m_Vertices.empty());
+    }
+  }
+}
+
 TEST(ARAPDeathTest, StopsNameTheirChecks) {
   auto d = MakeDeformer(false, 3, 3);
   double x, y;
   EXPECT_EXIT(d->MapPoint(0.5, 0.5, x, y), KilledBySignal(SIGABRT), HasSubstr("false"));
 
+  // A bake without a mesh stops as it does for every deformer.
   DeformAsRigidAsPossible pixel(false, false, TestImage(), "pixel");
-  EXPECT_EXIT(pixel.PrepareDeformator(), KilledBySignal(SIGABRT),
-              HasSubstr("m_DeformationType==VezEvadezator::DEFORM_REGULAR_MESH"));
-  x = 0.125, y = 0.625;
-  EXPECT_EXIT(pixel.AddControlPoint(0.5, 0.5, &x, &y), KilledBySignal(SIGABRT),
-              HasSubstr("minDist<3.40282347e+38F"));
+  Quietly([&] { pixel.AddControlPoint(0.5, 0.5, &x, &y); });
+  EXPECT_EXIT(pixel.ClearControls(true), KilledBySignal(SIGABRT),
+              HasSubstr("m_DeformationType==DEFORM_REGULAR_MESH"));
 }
 
 }  // namespace
