@@ -198,7 +198,9 @@ TEST(DeformQuasiConf, PublishedPerVertexOperatorKeepsPointsItCannotMap) {
       }
       for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::isfinite(tP(i).re) && std::isfinite(tP(i).im)) << "point " << i;
-        if (restDegenerate && c.noRestMap) EXPECT_EQ(tP(i), P(i)) << "point " << i;
+        if (restDegenerate && c.noRestMap) {
+          EXPECT_EQ(tP(i), P(i)) << "point " << i;
+        }
       }
     }
   }
