@@ -37,9 +37,17 @@ std::vector<double> ParseStartValues(ZuStringList& tokens, const char* fileName,
 std::ifstream* VezEvadezWindow::StartAnimationFile(const char* fileName, std::vector<double>& rest,
                                                    std::vector<double>& targets) {
   struct stat status;
-  const bool folder = stat(fileName, &status) == 0 && S_ISDIR(status.st_mode);
+  const bool found = stat(fileName, &status) == 0;
+  const bool folder = found && S_ISDIR(status.st_mode);
   if (folder) std::cerr << "[ERROR] Animation file " << fileName << " is a folder" << std::endl;
   ZU_ASSERT(!folder);
+  // A device (/dev/zero, /dev/urandom) never ends: its lines would fill the
+  // memory or the frames the disk.
+  const bool device = found && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode);
+  if (device) {
+    std::cerr << "[ERROR] Animation file " << fileName << " is a device, not a file" << std::endl;
+  }
+  ZU_ASSERT(!device);
   std::ifstream* stream = new std::ifstream(fileName);
   const bool opened = stream->is_open();
   if (!opened) std::cerr << "[ERROR] Cannot open animation file " << fileName << std::endl;

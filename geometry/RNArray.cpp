@@ -1,5 +1,6 @@
 #include "RNArray.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -131,30 +132,37 @@ void RNVArray::Reverse(int start, int length) {
   for (int i = start, j = start + length - 1; i < j; i++, j--) SwapEntries(&entries[i], &entries[j]);
 }
 
+// Bounds are worked out in 64 bits: a delta or start near the ends of the int
+// range would otherwise wrap and send the copies outside the storage.
 void RNVArray::Shift(int delta) {
-  const int magnitude = (delta < 0) ? -delta : delta;
+  const long long magnitude = std::llabs(static_cast<long long>(delta));
   if (nentries - magnitude < 1) return;
+  const int count = nentries - static_cast<int>(magnitude);
   if (delta < 0) {
-    for (int k = 0; k < nentries - magnitude; k++) entries[k] = entries[k + magnitude];
+    for (int k = 0; k < count; k++) entries[k] = entries[k - delta];
   } else if (delta > 0) {
-    for (int k = nentries - delta - 1; k >= 0; k--) entries[k + delta] = entries[k];
+    for (int k = count - 1; k >= 0; k--) entries[k + delta] = entries[k];
   }
 }
 
 void RNVArray::Shift(int start, int length, int delta) {
   if (delta == 0) return;
-  if (start < 0) start = 0;
+  long long first = (start < 0) ? 0 : start;
+  long long limit;
   if (delta < 0) {
     // No slot below 0 is written: the run starts where its target is 0 or more.
-    if (start < -delta) start = -delta;
-    const int limit = nentries - start;
-    if (length < 1 || length > limit) length = limit;
-    for (int k = start; k < start + length; k++) entries[k + delta] = entries[k];
+    first = std::max(first, -static_cast<long long>(delta));
+    limit = nentries - first;
   } else {
     // No slot at or past the count is written.
-    const int limit = nentries - delta - start;
-    if (length < 1 || length > limit) length = limit;
-    for (int k = start + length - 1; k >= start; k--) entries[k + delta] = entries[k];
+    limit = nentries - static_cast<long long>(delta) - first;
+  }
+  const long long run = (length < 1 || length > limit) ? limit : length;
+  if (run < 1) return;
+  if (delta < 0) {
+    for (long long k = first; k < first + run; k++) entries[k + delta] = entries[k];
+  } else {
+    for (long long k = first + run - 1; k >= first; k--) entries[k + delta] = entries[k];
   }
 }
 

@@ -25,10 +25,20 @@ LinAlgComplex Mean(const LinAlgComplex* points, int count) {
   return sum / static_cast<double>(count);
 }
 
+// Most entries of a weight table (128 MB): a finer mesh with more points is
+// fitted in blocks of vertices, each with its own table, since the whole one
+// would grow with the product of both (a 1000 x 1000 mesh with 1000 points
+// would take 8 GB).
+const size_t kMostTableEntries = size_t(1) << 24;
+
 // Single-point updates between two full products: each adds a rounding error
 // of the sums' size, far below the 1e-9 the map is good for, but they must
 // not pile up over a long drag.
 const int kPointMovesBetweenProducts = 256;
+// Nor may motions far beyond the square (an animation's jump of a million
+// squares and back): each leaves a rounding error of its own size in the
+// sums. Motions adding up to more than this many squares take a full product.
+const double kMotionBetweenProducts = 16.0;
 
 // The per-vertex pass: with `w` set, first adds w_i delta to q*_i - g and
 // w_i factor to u_i (point j moved by delta); then, with `out` set, writes
@@ -76,7 +86,8 @@ DeformMLS::DeformMLS(R2Image& image, const ZuString& name, MLSErrorType type)
       m_ErrorType(type),
       m_FactorsValid(false),
       m_SumsValid(false),
-      m_PointMoves(0) {}
+      m_PointMoves(0),
+      m_MotionSinceProduct(0.0) {}
 
 DeformMLS::~DeformMLS() = default;
 
@@ -302,6 +313,19 @@ void DeformMLS::Deform() {
   DeformMesh();
 }
 
+void DeformMLS::FitTables::MapInBlocks(const LinAlgComplex* rest, int N, const LinAlgComplex* P,
+                                       int V, const LinAlgComplex* targets, MLSErrorType type,
+                                       double* out, int stride) {
+  const int block = static_cast<int>(std::min<size_t>(
+      std::max(V, 1), std::max<size_t>(kMostTableEntries / std::max(N, 1), 1)));
+  for (int start = 0; start < V; start += block) {
+    const int count = std::min(block, V - start);
+    Build(rest, N, P + start, count, type);
+    if (!restCoincide) SetTargets(targets);
+    Write(targets, out + static_cast<size_t>(start) * stride, stride);
+  }
+}
+
 void DeformMLS::DeformMesh() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
@@ -312,12 +336,25 @@ void DeformMLS::DeformMesh() {
                 "vertices are written as strided x, y pairs of doubles");
   const int stride = kVertexStride;
 
+  if (static_cast<size_t>(V) * N > kMostTableEntries) {
+    // Too large to keep: every deformation fits all vertices afresh, block
+    // by block.
+    std::vector<LinAlgComplex> rest(N), vertices(V);
+    RestPositions(rest, vertices);
+    m_Targets.resize(N);
+    for (int j = 0; j < N; ++j) {
+      m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+    }
+    m_Factors.MapInBlocks(rest.data(), N, vertices.data(), V, m_Targets.data(), m_ErrorType, out,
+                          stride);
+    m_FactorsValid = false;
+    m_SumsValid = false;
+    return;
+  }
+
   if (!FactorsMatchRest()) {
     std::vector<LinAlgComplex> rest(N), vertices(V);
-    for (int j = 0; j < N; ++j) {
-      rest[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
-    }
-    for (int i = 0; i < V; ++i) vertices[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+    RestPositions(rest, vertices);
     m_Factors.Build(rest.data(), N, vertices.data(), V, m_ErrorType);
     m_FactorsRestPoints = m_ControlPointsOrigPos;
     m_FactorsValid = true;
@@ -345,22 +382,40 @@ void DeformMLS::DeformMesh() {
   const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
   if (m_Factors.restCoincide) {
     // No sums to keep: the map is a translation.
-  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite) {
+  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite &&
+             m_MotionSinceProduct + Motion(moved) <= kMotionBetweenProducts) {
     // A drag: one pass over the vertices, whatever the number of points.
     const LinAlgComplex delta =
         m_Targets[moved] - LinAlgComplex(m_DeformedTargets[2 * moved], m_DeformedTargets[2 * moved + 1]);
     m_Factors.MovePoint(moved, delta, m_Targets.data(), sumsUsed ? out : nullptr, stride);
     ++m_PointMoves;
+    m_MotionSinceProduct += Motion(moved);
     m_DeformedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_DeformedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
     if (sumsUsed) return;
   } else if (movedCount > 0) {
     m_Factors.SetTargets(m_Targets.data());
     m_PointMoves = 0;
+    m_MotionSinceProduct = 0.0;
   }
   m_Factors.Write(m_Targets.data(), out, stride);
   m_DeformedTargets = m_ControlPointsNewPos;
   m_SumsValid = true;
+}
+
+void DeformMLS::RestPositions(std::vector<LinAlgComplex>& rest,
+                              std::vector<LinAlgComplex>& vertices) const {
+  for (size_t j = 0; j < rest.size(); ++j) {
+    rest[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+  }
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+  }
+}
+
+double DeformMLS::Motion(int j) const {
+  return std::fabs(m_ControlPointsNewPos[2 * j] - m_DeformedTargets[2 * j]) +
+         std::fabs(m_ControlPointsNewPos[2 * j + 1] - m_DeformedTargets[2 * j + 1]);
 }
 
 void DeformMLS::MapPoint(double x, double y, double& outX, double& outY) {
@@ -386,8 +441,6 @@ void DeformMLS::QCONF_schaefer_MLS(LinAlgVectorComplex& p, LinAlgVectorComplex& 
   ZU_ASSERT(tP.Rows()==P.Rows());
   ZU_ASSERT(q.Rows()==p.Rows());
   FitTables tables;
-  tables.Build(p.data, p.Rows(), P.data, P.Rows(), m_ErrorType);
-  if (!tables.restCoincide) tables.SetTargets(q.data);
   static_assert(sizeof(LinAlgComplex) == 2 * sizeof(double), "a complex is two doubles");
-  tables.Write(q.data, &tP.data[0].re, 2);
+  tables.MapInBlocks(p.data, p.Rows(), P.data, P.Rows(), q.data, m_ErrorType, &tP.data[0].re, 2);
 }

@@ -17,7 +17,8 @@
 // vertex is linear in the targets, through two weighted sums per vertex: so
 // moving every point costs one product of the weights with the targets, and
 // moving one point (a drag) one pass over the vertices, whatever the number
-// of points.
+// of points. Where the table of weights would pass 128 MB (a fine mesh with
+// many points), every deformation fits the vertices afresh, block by block.
 //
 // Defined where the fit is not: with no control point the mesh is at rest;
 // with one point, with all rest points on one spot or all targets on one spot
@@ -100,21 +101,32 @@ class DeformMLS : public VezEvadezator {
     // set, then writes every vertex's map.
     void Map(const double* w, LinAlgComplex delta, LinAlgComplex factor,
              const LinAlgComplex* targets, double* out, int stride);
+    // Build, SetTargets and Write for vertices P in blocks whose tables
+    // stay within a fixed size; the tables then hold the last block.
+    void MapInBlocks(const LinAlgComplex* rest, int N, const LinAlgComplex* P, int V,
+                     const LinAlgComplex* targets, MLSErrorType type, double* out, int stride);
     // Vertex i moved as the mean points moved.
     void Translate(int i, const LinAlgComplex* targets, double* out, int stride) const;
   };
 
   bool FactorsMatchRest() const;
+  // The rest control points and rest vertices, as complexes, into vectors of
+  // their sizes.
+  void RestPositions(std::vector<LinAlgComplex>& rest, std::vector<LinAlgComplex>& vertices) const;
+  // How far point j's target is from the one the sums hold (|dx| + |dy|).
+  double Motion(int j) const;
   void DeformMesh();
 
   FitTables m_Factors;
   bool m_FactorsValid;
   std::vector<double> m_FactorsRestPoints;
   // The targets the sums of m_Factors hold, and how many single-point
-  // updates they have had since the last full product.
+  // updates, moving the points how far in all, they have had since the last
+  // full product.
   std::vector<double> m_DeformedTargets;
   bool m_SumsValid;
   int m_PointMoves;
+  double m_MotionSinceProduct;
   std::vector<LinAlgComplex> m_Targets;
 };
 

@@ -8,10 +8,20 @@
 
 namespace {
 
+// Most entries of the table of coordinates (128 MB): a finer mesh with more
+// points maps every vertex afresh, since the table would grow with the
+// product of both (a 1000 x 1000 mesh with 1000 points would take 8 GB).
+const size_t kMostTableEntries = size_t(1) << 24;
+
 // Single-point updates between two full products: each adds a rounding error
 // of the positions' size, far below the 1e-9 the map is good for, but they
 // must not pile up over a long drag.
 const int kPointMovesBetweenProducts = 256;
+// Nor may motions far beyond the square (an animation's jump of a million
+// squares and back): each leaves a rounding error of its own size in the
+// positions. Motions adding up to more than this many squares take a full
+// product.
+const double kMotionBetweenProducts = 16.0;
 
 }  // namespace
 
@@ -20,7 +30,8 @@ DeformMeanValueCoords::DeformMeanValueCoords(R2Image& image, const ZuString& nam
       m_CoordsVertexCount(0),
       m_CoordsValid(false),
       m_MappedValid(false),
-      m_PointMoves(0) {}
+      m_PointMoves(0),
+      m_MotionSinceProduct(0.0) {}
 
 DeformMeanValueCoords::~DeformMeanValueCoords() = default;
 
@@ -135,10 +146,13 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
       }
     }
   }
-  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts) {
+  const double dx = moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
+  const double dy =
+      moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
+  const double motion = std::fabs(dx) + std::fabs(dy);
+  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts &&
+      m_MotionSinceProduct + motion <= kMotionBetweenProducts) {
     // A drag: the moved point's coordinates times its motion.
-    const double dx = m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
-    const double dy = m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
     const double* coords = m_VertexCoords.data() + static_cast<size_t>(moved) * V;
     for (int i = 0; i < V; ++i) {
       mappedX[i] += coords[i] * dx;
@@ -147,6 +161,7 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
     m_MappedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_MappedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
     ++m_PointMoves;
+    m_MotionSinceProduct += motion;
   } else if (movedCount > 0) {
     // (V x N) coordinates times the interleaved targets, x and y apart.
     for (int axis = 0; axis < 2; ++axis) {
@@ -155,11 +170,17 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
     }
     m_MappedTargets = m_ControlPointsNewPos;
     m_PointMoves = 0;
+    m_MotionSinceProduct = 0.0;
   }
   m_MappedValid = true;
 }
 
 void DeformMeanValueCoords::MapMeshVertices() {
+  if (m_Vertices.size() * (m_ControlPointsOrigPos.size() / 2) > kMostTableEntries) {
+    m_CoordsValid = false;
+    VezEvadezator::MapMeshVertices();
+    return;
+  }
   // Rest positions change only through added, cleared or baked control
   // points, which all run PrepareDeformator; the comparison guards writers
   // that bypass it.

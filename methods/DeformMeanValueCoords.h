@@ -13,7 +13,8 @@
 // The coordinates of the mesh vertices depend only on rest positions, so they
 // are kept between drags: moving every point costs one coordinates-by-targets
 // product, and moving one point (a drag) one pass over the vertices, whatever
-// the number of points.
+// the number of points. Where that table would pass 128 MB (a fine mesh with
+// many points), every redraw maps each vertex afresh.
 class DeformMeanValueCoords : public VezEvadezator {
  public:
   DeformMeanValueCoords(R2Image& image, const ZuString& name);
@@ -55,11 +56,12 @@ class DeformMeanValueCoords : public VezEvadezator {
   bool m_CoordsValid;
   // The mapped vertices (V x values, then V y values) for the targets in
   // m_MappedTargets, and how many single-point updates they have had since
-  // the last full product.
+  // the last full product, moving the points how far in all (|dx| + |dy|).
   std::vector<double> m_Mapped;
   std::vector<double> m_MappedTargets;
   bool m_MappedValid;
   int m_PointMoves;
+  double m_MotionSinceProduct;
   // Scratch of one MapPoint, kept to avoid allocating on every call.
   std::vector<double> m_PointCoords;
 };

@@ -125,6 +125,33 @@ bool Orthonormalise(LinAlgComplex* basis) {
   return true;
 }
 
+// Whether a fit of [1, z, conj z] to the points zn is determined: its
+// columns must be clearly independent, i.e. the points span a triangle.
+// Points that coincide in two or three spots, or a normalisation that sends
+// them onto one line, leave them dependent up to rounding, and the
+// least-squares solve would return that rounding, blown up. The weights of a
+// weighted fit are positive and change nothing here, so they are left out
+// (near a control point they make the weighted columns nearly dependent
+// though the fit is sound). Measured by the determinant of the columns'
+// 3 x 3 Gram matrix against its trace.
+bool FitIsDetermined(const LinAlgComplex* zn, int N) {
+  LinAlgComplex g01(0, 0), g12(0, 0);
+  double g11 = 0;
+  for (int j = 0; j < N; ++j) {
+    g01 += zn[j];
+    g11 += zn[j].re * zn[j].re + zn[j].im * zn[j].im;
+    g12 += Conj(zn[j]) * Conj(zn[j]);
+  }
+  // The Gram matrix is [[N, g01, conj g01], [conj g01, g11, g12],
+  // [g01, conj g12, g11]].
+  const LinAlgComplex g00(N, 0), g11c(g11, 0), g02 = Conj(g01);
+  const LinAlgComplex det = g00 * (g11c * g11c - g12 * Conj(g12)) -
+                            g01 * (Conj(g01) * g11c - g12 * Conj(g02)) +
+                            g02 * (Conj(g01) * Conj(g12) - g11c * Conj(g02));
+  const double third = (N + 2 * g11) / 3;
+  return std::isfinite(det.re) && det.re > 1e-10 * third * third * third;
+}
+
 LinAlgComplex WeightedOmega(int k, int N) {
   return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
 }
@@ -175,17 +202,13 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_PreparedVerticesValid(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
-      m_GoodMobiusW(2, 2),
-      m_GoodAffineCoeffs(2, 2, 0.0),
       m_MLSReady(false),
       m_MLSDeformed(false),
       m_SharedTarget{},
       m_SharedTargetValid(false) {
   SetIdentity(m_MobiusZ);
   SetIdentity(m_MobiusW);
-  SetIdentity(m_GoodMobiusW);
   m_AffineCoeffs(0, 0) = 1.0;
-  m_GoodAffineCoeffs(0, 0) = 1.0;
 }
 
 DeformQuasiConf::~DeformQuasiConf() {
@@ -383,8 +406,14 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     }
     QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.restCopy, ws.weightCopy, ws.Zm);
     QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(ws.targetCopy, ws.weightCopy, ws.Wm);
+    // Points that coincide or lie on one line can leave a singular
+    // normalisation or a fit with dependent columns: no map for this point,
+    // which stays where it is.
+    tP(i) = P(i);
+    if (!Moebius(ws.Zm).Regular() || !Moebius(ws.Wm).Regular()) continue;
     CORR_apply_mobius_as_matrix(ws.Zm, Z, ws.Zn);
     CORR_apply_mobius_as_matrix(ws.Wm, W, ws.Wn);
+    if (!FitIsDetermined(ws.Zn.data, Nc)) continue;
     for (int j = 0; j < Nc; ++j) {
       ws.F(j, 0) = LinAlgComplex(1, 0);
       ws.F(j, 1) = ws.Zn(j);
@@ -393,11 +422,13 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     }
     ws.D.Multiply(ws.F, ws.DF);
     ws.D.Multiply(ws.Wn, ws.DWn);
-    ws.DF.Solve(ws.DWn, ws.c);
+    if (!LinAlgSolveLeastSquares(Nc, 3, ws.DF.data, ws.DWn.data)) continue;
+    for (int k = 0; k < 3; ++k) ws.c(k) = ws.DWn(k);
     const LinAlgComplex z = MobiusTransform(ws.Zm, P(i));
     const LinAlgComplex w = ws.c(0) + ws.c(1) * z + ws.c(2) * Conj(z);
     InvertInPlace(ws.Wm);
-    tP(i) = MobiusTransform(ws.Wm, w);
+    const LinAlgComplex mapped = MobiusTransform(ws.Wm, w);
+    if (IsFinite(mapped)) tP(i) = mapped;
   }
 }
 
@@ -532,6 +563,9 @@ void DeformQuasiConf::PrepareDeformator() {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
     if (!IsFinite(z(k))) return;
   }
+  // Rest points in fewer than three spots have no normal position: the
+  // map found would send them anywhere.
+  if (!FitIsDetermined(z.data, N)) return;
   if (m_Mode == INTER_OP_AFFINE_QUAD) {
     const LinAlgComplex dz1 = z(1) - z(0), dz2 = z(2) - z(1);
     const double det = 2 * std::fabs(dz1.re * dz2.im - dz1.im * dz2.re);
@@ -764,7 +798,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   LinAlgVectorComplex Z(N);
   LinAlgVectorReal weights(N, 0.0);
   LinAlgMatrixComplex Zm(2, 2);
-  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3);
+  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3), normalised(N);
   for (int j = 0; j < N; ++j) {
     Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
   }
@@ -788,6 +822,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
     bool finite = IsFinite(z);
     for (int j = 0; j < N; ++j) {
       const LinAlgComplex zn = restMap(Z(j));
+      normalised[j] = zn;
       finite = finite && IsFinite(zn);
       const double r = weights(j);
       // Row k of (D F)^H is the conjugate of column k of D F.
@@ -795,7 +830,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
       fit[3 * j + 1] = Conj(zn) * r;
       fit[3 * j + 2] = zn * r;
     }
-    if (!finite) continue;
+    if (!finite || !FitIsDetermined(normalised.data(), N)) continue;
     rhs[0] = LinAlgComplex(1, 0);
     rhs[1] = Conj(z);
     rhs[2] = z;

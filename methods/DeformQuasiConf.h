@@ -113,8 +113,8 @@ class DeformQuasiConf : public VezEvadezator {
   // one line), leave the coefficients as they are; returns whether it fitted.
   bool FillAffineOn4Pnt(LinAlgVectorComplex& tZ, LinAlgVectorComplex& tW);
   // The per-vertex moving least squares operator as published: tP(i) is the
-  // image of P(i) for rest points Z and targets W. Needs at least three
-  // points; with fewer tP = P.
+  // image of P(i) for rest points Z and targets W. Needs four points, as
+  // every mode does; with fewer tP = P.
   void QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex& W, LinAlgVectorComplex& P,
                      LinAlgVectorComplex& tP);
 
@@ -176,9 +176,6 @@ class DeformQuasiConf : public VezEvadezator {
   // Modes 0 to 3.
   bool m_RestNormalised;
   MapState m_MapState;
-  LinAlgMatrixComplex m_GoodMobiusW;  // inverse of the last good target map
-  LinAlgMatrixReal m_GoodAffineCoeffs;
-  std::vector<double> m_GoodMVCNewPos;
   std::vector<LinAlgComplex> m_VertexNormalised;  // m_MobiusZ of each rest vertex
   std::vector<double> m_VertexCoords;  // mean value coordinates, V x N column-major
   std::vector<char> m_VertexCoordsUsable;

@@ -2,6 +2,8 @@
 
 #include "ZuAssert.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -54,10 +56,15 @@ ParamParser::ParamParser(const ZuString& fileName, const char** args, int argCou
 
   ZuStringList tokens;
   std::ifstream paramFile(fileName.c_str());
+  // A device (/dev/zero) never ends: read, it would fill the memory.
+  struct stat status;
+  const bool device = stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+                      !S_ISFIFO(status.st_mode) && !S_ISDIR(status.st_mode);
   ZuString text;
-  if (paramFile.is_open()) text.readFromFile(paramFile);
-  // A file that opens but cannot be read (a directory) counts as missing.
-  const bool readable = paramFile.is_open() && !paramFile.bad();
+  if (paramFile.is_open() && !device) text.readFromFile(paramFile);
+  // A file that opens but cannot be read (a directory, a device) counts as
+  // missing.
+  const bool readable = paramFile.is_open() && !paramFile.bad() && !device;
   if (!readable && argCount == 0) {
     std::cout << "[ERROR] Param File does not exist and no command line arguments provided: "
               << fileName << std::endl;

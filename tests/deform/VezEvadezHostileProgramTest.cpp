@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VzProcess.h"
+#include "VzTestFiles.h"
 
 using testing::HasSubstr;
 
@@ -47,10 +48,10 @@ TEST(HostileProgram, SettingsItCannotHonourStopWithAMessage) {
                           "DefaultRect", "[-1e308", "1e308", "0", "1]"},
        "[ERROR] DefaultRect of module Mesh: value 1 (-1e+308) is outside [-1e6, 1e6]"},
   };
-  const std::string params = ::testing::TempDir() + "vz_hostile_program_" +
-                             std::to_string(getpid()) + ".params";
-  std::ofstream(params) << "General:\n WindowDims [160 120]\n ColsRows [1 1]\n Image " << Card()
-                        << "\n Deformators [Null]\nNull:\n Type NullDeformator\n";
+  const vztest::TempDir files;
+  const std::string params =
+      files.Write("hostile.params", "General:\n WindowDims [160 120]\n ColsRows [1 1]\n Image " +
+                                        Card() + "\n Deformators [Null]\nNull:\n Type NullDeformator\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> argv = {VZ_PROGRAM, params, "General:"};
@@ -60,5 +61,4 @@ TEST(HostileProgram, SettingsItCannotHonourStopWithAMessage) {
     EXPECT_THAT(run.err, HasSubstr(c.message));
     EXPECT_THAT(run.err, HasSubstr("Assertion"));
   }
-  std::remove(params.c_str());
 }

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "R2Image.h"
 #include "VezEvadezWindow.h"
 #include "VezEvadezator.h"
 #include "VzGLTest.h"
 #include "VzTestFiles.h"
+#include "VzTestWait.h"
 
 using testing::HasSubstr;
 
@@ -370,15 +372,16 @@ TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndRefusesResizing) {
   for (int i = 0; i < 20 && d.m_ReloadTexture; i++) glutMainLoopEvent();
   EXPECT_FALSE(d.m_ReloadTexture);
 
-  testing::internal::CaptureStdout();
-  glutReshapeWindow(300, 200);
-  // The X server answers the resize asynchronously.
-  for (int i = 0; i < 50; i++) {
-    glutMainLoopEvent();
-    usleep(10000);
+  {
+    ConsoleCapture console;
+    glutReshapeWindow(300, 200);
+    // The X server answers the resize in its own time.
+    EXPECT_TRUE(vztest::WaitUntil([&] {
+      glutMainLoopEvent();
+      return !console.Text().empty();
+    }));
+    EXPECT_EQ(console.Text(), "[WARNING] Cannot resize - not implemented. 300 x 200\n");
   }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[WARNING] Cannot resize - not implemented. 300 x 200\n");
   EXPECT_EQ(viewer.Width(), 240);
   testing::internal::CaptureStdout();
   viewer.Resize(240, 200);

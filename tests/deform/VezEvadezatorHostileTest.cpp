@@ -17,6 +17,7 @@
 #include "R2Image.h"
 #include "VezEvadezWindow.h"
 #include "VzShiftDeformator.h"
+#include "VzTestFiles.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -32,10 +33,6 @@ void MakeMesh(VezEvadezator& d) {
 }
 
 ZuStringList Tokens(const std::string& text) { return ZuString(text.c_str()).split(" "); }
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "vz_hostile_" + std::to_string(getpid()) + "_" + name;
-}
 
 }  // namespace
 
@@ -260,26 +257,27 @@ TEST(AnimationPlayback, AFailedReadEndsTheAnimationLikeTheEndOfTheFile) {
 
 TEST(AnimationPlayback, FilesThatCannotStartAnAnimationStopTheProgram) {
   struct Case {
-    const char* text;  // null: the path is a folder
+    const char* text;  // null: the path is a folder or the device
+    const char* device;
     const char* message;
   };
   const Case cases[] = {
-      {nullptr, "is a folder"},
-      {"0.5 0.5\n1e308 0.5\n", "line 2: value 1 (1e308) is outside [-1e6, 1e6]"},
-      {"nan 0.5\n0.5 0.5\n", "line 1: value 1 (nan) is not a number"},
-      {"0.5 inf\n0.5 0.5\n", "line 1: value 2 (inf) is not a number"},
-      {"0.5 0.5\n0.5 -1e400\n", "line 2: value 2 (-1e400) is not a number"},
+      {nullptr, nullptr, "is a folder"},
+      // Devices never end: their lines would fill the memory or the disk.
+      {nullptr, "/dev/zero", "/dev/zero is a device, not a file"},
+      {nullptr, "/dev/urandom", "/dev/urandom is a device, not a file"},
+      {"0.5 0.5\n1e308 0.5\n", nullptr, "line 2: value 1 (1e308) is outside [-1e6, 1e6]"},
+      {"nan 0.5\n0.5 0.5\n", nullptr, "line 1: value 1 (nan) is not a number"},
+      {"0.5 inf\n0.5 0.5\n", nullptr, "line 1: value 2 (inf) is not a number"},
+      {"0.5 0.5\n0.5 -1e400\n", nullptr, "line 2: value 2 (-1e400) is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::string path = ::testing::TempDir();
-    if (c.text) {
-      path = TempPath("start.anim");
-      std::ofstream(path) << c.text;
-    }
+    const vztest::TempDir folder;
+    std::string path = c.device ? c.device : folder.Path();
+    if (c.text) path = folder.Write("start.anim", c.text);
     VezEvadezWindow window(100, 100, 1, 1);
     EXPECT_EXIT(window.Animation(path.c_str(), "out/", "Anim"), KilledBySignal(SIGABRT),
                 HasSubstr(c.message));
-    if (c.text) std::remove(path.c_str());
   }
 }

@@ -1,6 +1,11 @@
 #include "R3Affine.h"
 #include "R3Box.h"
+#include "R3Circle.h"
+#include "R3Cone.h"
+#include "R3Cylinder.h"
 #include "R3Draw.h"
+#include "R3Ellipse.h"
+#include "R3Ellipsoid.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
 #include "R3Plane.h"
@@ -10,14 +15,21 @@
 #include "R3Span.h"
 #include "R3Sphere.h"
 #include "R3Surface.h"
+#include "R3Triangle.h"
+#include "R3TriangleArray.h"
 #include "RNBasics.h"
 #include "VzDeathCases.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -322,6 +334,107 @@ TEST(R3ShapeDeathTest, RelationsWithLinesRaysSpansAndPlanesAreNotImplementedYet)
               "Not implemented");
   BareShape moved;
   EXPECT_DEATH(moved.Transform(R3identity_affine), "Not Implemented");
+}
+
+// The members hand their pair to a free function, and the free functions of
+// general shapes ask the shape back: a member that forwards a pair with no
+// rule of its own would ask itself without end. Every member of every shape
+// either answers or stops as the base does.
+TEST(R3ShapeDeathTest, EveryRelationMemberAnswersOrStops) {
+  R3TriangleVertex a(R3Point(0, 0, 0)), b(R3Point(1, 0, 0)), c(R3Point(0, 1, 0));
+  R3Triangle triangle(&a, &b, &c);
+  RNArray<R3TriangleVertex*> vertices;
+  RNArray<R3Triangle*> triangles;
+  for (R3TriangleVertex* v : {&a, &b, &c}) vertices.Insert(v);
+  triangles.Insert(&triangle);
+  const R3TriangleArray array(vertices, triangles);
+  const R3Circle circle(R3null_point, 1, R3posz_vector);
+  const R3Ellipse ellipse(R3xyz_coordinate_system, R2Vector(1, 2));
+  const R3Cone cone(R3Point(0, 0, 0), R3Point(0, 0, 1), 1);
+  const R3Cylinder cylinder(R3Point(0, 0, 0), R3Point(0, 0, 1), 1);
+  const R3Ellipsoid ellipsoid(R3xyz_coordinate_system, R3Vector(1, 2, 3));
+  const R3Sphere sphere(R3null_point, 1);
+  const R3Box box(0, 0, 0, 1, 1, 1);
+  const std::pair<const char*, const R3Shape*> shapes[] = {
+      {"triangle", &triangle}, {"triangle array", &array}, {"circle", &circle},
+      {"ellipse", &ellipse},   {"cone", &cone},            {"cylinder", &cylinder},
+      {"ellipsoid", &ellipsoid}, {"sphere", &sphere},      {"box", &box}};
+
+  const R3Point point(2, 2, 2);
+  const R3Line line(R3Point(2, 2, 2), R3posx_vector);
+  const R3Ray ray(R3Point(0.2, 0.2, 5), R3negz_vector);
+  const R3Span span(R3Point(0.2, 0.2, 5), R3Point(0.2, 0.2, -5));
+  const R3Plane plane(0, 0, 1, -0.5);
+  const R3Halfspace halfspace(plane);
+  const R3Box otherBox(2, 2, 2, 3, 3, 3);
+  const R3Sphere otherSphere(R3Point(3, 3, 3), 1);
+  using Member = std::function<void(const R3Shape&)>;
+  const std::pair<const char*, Member> members[] = {
+      {"Distance point", [&](const R3Shape& s) { s.Distance(point); }},
+      {"Distance line", [&](const R3Shape& s) { s.Distance(line); }},
+      {"Distance ray", [&](const R3Shape& s) { s.Distance(ray); }},
+      {"Distance span", [&](const R3Shape& s) { s.Distance(span); }},
+      {"Distance plane", [&](const R3Shape& s) { s.Distance(plane); }},
+      {"Distance halfspace", [&](const R3Shape& s) { s.Distance(halfspace); }},
+      {"Distance box", [&](const R3Shape& s) { s.Distance(otherBox); }},
+      {"Distance sphere", [&](const R3Shape& s) { s.Distance(otherSphere); }},
+      {"SignedDistance plane", [&](const R3Shape& s) { s.SignedDistance(plane); }},
+      {"Contains point", [&](const R3Shape& s) { s.Contains(point); }},
+      {"Contains line", [&](const R3Shape& s) { s.Contains(line); }},
+      {"Contains ray", [&](const R3Shape& s) { s.Contains(ray); }},
+      {"Contains span", [&](const R3Shape& s) { s.Contains(span); }},
+      {"Contains plane", [&](const R3Shape& s) { s.Contains(plane); }},
+      {"Contains halfspace", [&](const R3Shape& s) { s.Contains(halfspace); }},
+      {"Contains box", [&](const R3Shape& s) { s.Contains(otherBox); }},
+      {"Contains sphere", [&](const R3Shape& s) { s.Contains(otherSphere); }},
+      {"Inside point", [&](const R3Shape& s) { s.Inside(point); }},
+      {"Inside line", [&](const R3Shape& s) { s.Inside(line); }},
+      {"Inside ray", [&](const R3Shape& s) { s.Inside(ray); }},
+      {"Inside span", [&](const R3Shape& s) { s.Inside(span); }},
+      {"Inside plane", [&](const R3Shape& s) { s.Inside(plane); }},
+      {"Inside halfspace", [&](const R3Shape& s) { s.Inside(halfspace); }},
+      {"Inside box", [&](const R3Shape& s) { s.Inside(otherBox); }},
+      {"Inside sphere", [&](const R3Shape& s) { s.Inside(otherSphere); }},
+      {"Intersects point", [&](const R3Shape& s) { s.Intersects(point); }},
+      {"Intersects line", [&](const R3Shape& s) { s.Intersects(line); }},
+      {"Intersects ray", [&](const R3Shape& s) { s.Intersects(ray, nullptr, nullptr, nullptr); }},
+      {"Intersects span", [&](const R3Shape& s) { s.Intersects(span); }},
+      {"Intersects plane", [&](const R3Shape& s) { s.Intersects(plane); }},
+      {"Intersects halfspace", [&](const R3Shape& s) { s.Intersects(halfspace); }},
+      {"Intersects box", [&](const R3Shape& s) { s.Intersects(otherBox); }},
+      {"Intersects sphere", [&](const R3Shape& s) { s.Intersects(otherSphere); }},
+  };
+  // Answered (the child ends normally) or stopped by the base's abort.
+  const auto answeredOrStopped = [](int status) {
+    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+           (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+  };
+  for (const auto& [shapeName, shape] : shapes) {
+    for (const auto& member : members) {
+      EXPECT_EXIT(
+          {
+            member.second(*shape);
+            std::exit(0);
+          },
+          answeredOrStopped, "^$|Not implemented")
+          << shapeName << " " << member.first;
+    }
+    for (const auto& [otherName, other] : shapes) {
+      for (const char* relation : {"Distance", "Contains", "Inside", "Intersects"}) {
+        EXPECT_EXIT(
+            {
+              const std::string name = relation;
+              if (name == "Distance") shape->Distance(*other);
+              if (name == "Contains") shape->Contains(*other);
+              if (name == "Inside") shape->Inside(*other);
+              if (name == "Intersects") shape->Intersects(*other);
+              std::exit(0);
+            },
+            answeredOrStopped, "^$|Not implemented")
+            << shapeName << " " << relation << " " << otherName;
+      }
+    }
+  }
 }
 
 TEST(R3Shape, BoundingBoxCallback) {

@@ -169,6 +169,31 @@ TEST(RNArray, ReverseShiftAndSwapTable) {
   EXPECT_EQ(Contents(four), Cells({0, 3, 2, 1}));
 }
 
+// Moves by more than the count leave nothing to move, however far they reach:
+// starts and deltas at the ends of the int range once wrapped and wrote far
+// outside the storage.
+TEST(RNArray, ShiftsAtTheEndsOfTheIntRangeMoveNothing) {
+  struct Case {
+    const char* what;
+    void (*operation)(RNArray<int*>&);
+  };
+  const Case cases[] = {
+      {"Shift(INT_MIN)", [](RNArray<int*>& a) { a.Shift(INT_MIN); }},
+      {"Shift(INT_MAX)", [](RNArray<int*>& a) { a.Shift(INT_MAX); }},
+      {"Shift(1, 2, INT_MIN)", [](RNArray<int*>& a) { a.Shift(1, 2, INT_MIN); }},
+      {"Shift(INT_MIN, 3, INT_MIN)", [](RNArray<int*>& a) { a.Shift(INT_MIN, 3, INT_MIN); }},
+      {"Shift(0, 2, INT_MAX)", [](RNArray<int*>& a) { a.Shift(0, 2, INT_MAX); }},
+      {"Shift(INT_MAX, INT_MAX, INT_MAX)",
+       [](RNArray<int*>& a) { a.Shift(INT_MAX, INT_MAX, INT_MAX); }},
+      {"Shift(INT_MAX, 1, -1)", [](RNArray<int*>& a) { a.Shift(INT_MAX, 1, -1); }},
+  };
+  for (const Case& c : cases) {
+    RNArray<int*> array = ArrayOf({0, 1, 2, 3, 4});
+    c.operation(array);
+    EXPECT_EQ(Contents(array), Cells({0, 1, 2, 3, 4})) << c.what;
+  }
+}
+
 TEST(RNArray, SortsAndBubbleSorts) {
   int values[] = {5, -2, 9, 0, 3};
   RNArray<int*> array;

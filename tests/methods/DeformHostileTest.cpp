@@ -5,12 +5,16 @@
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
 
+#include "DeformReference.h"
 #include "DeformTestMesh.h"
+#include "VzMemoryUse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -185,5 +189,71 @@ TEST(MovingLeastSquares, AMeshFarFromItsPointsStaysFinite) {
     mls.PrepareDeformator();
     mls.Deform();
     EXPECT_TRUE(AllFinite(mls));
+  }
+}
+
+TEST(LargeTables, AFineMeshWithManyPointsDeformsInBoundedMemory) {
+  if (!vztest::ResidentMemoryIsTheProgramsOwn()) GTEST_SKIP() << "memory figures of the sanitizer";
+  // The largest mesh, 1000 x 1000, with points on a ring: kept, a table of
+  // one number per vertex and point would take 8 bytes times their product.
+  auto ring = [](int count, std::vector<double>& rest, std::vector<double>& targets) {
+    for (int k = 0; k < count; k++) {
+      rest.push_back(0.5 + 0.4 * std::cos(2 * M_PI * k / count));
+      rest.push_back(0.5 + 0.4 * std::sin(2 * M_PI * k / count));
+      targets.push_back(rest[2 * k] + 0.03 * std::sin(3.0 * k));
+      targets.push_back(rest[2 * k + 1] + 0.03 * std::cos(5.0 * k));
+    }
+  };
+  using deformreference::Vec2;
+  struct Case {
+    const char* name;
+    int points;
+    size_t mostBytes;  // a kept table would take 480 MB and 160 MB
+    std::function<VezEvadezator*()> make;
+    std::function<Vec2(const VezEvadezator&, Vec2)> expected;
+  };
+  const Case cases[] = {
+      {"similarity", 60, size_t(300) << 20,
+       [] { return new DeformMLS(TestImage(), "s", DeformMLS::MLS_FIT_SIMILARITY); },
+       [](const VezEvadezator& d, Vec2 v) {
+         return deformreference::SchaeferMLS(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v,
+                                             false);
+       }},
+      {"rigid", 60, size_t(300) << 20,
+       [] { return new DeformMLS(TestImage(), "r", DeformMLS::MLS_RIGID); },
+       [](const VezEvadezator& d, Vec2 v) {
+         return deformreference::SchaeferMLS(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v,
+                                             true);
+       }},
+      {"mean value", 20, size_t(100) << 20,
+       [] { return new DeformMeanValueCoords(TestImage(), "m"); },
+       [](const VezEvadezator& d, Vec2 v) {
+         return deformreference::FloaterMap(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> rest, targets;
+    ring(c.points, rest, targets);
+    EXPECT_EXIT(
+        {
+          std::unique_ptr<VezEvadezator> d(c.make());
+          MakeMesh(*d, 1000, 1000);
+          const size_t before = vztest::ResidentBytes();
+          d->InitializeCtrlPntState(rest, targets);
+          d->m_NeedsDeform = true;
+          d->MapMeshVertices();
+          const size_t taken = vztest::PeakResidentBytes() - before;
+          // A sample of the vertices against the formula.
+          double worst = 0;
+          for (size_t i = 0; i < d->m_Vertices.size(); i += 997) {
+            const VezEvadezator::ImgVertex& v = d->m_Vertices[i];
+            const Vec2 e = c.expected(*d, {v.m_fRestX, v.m_fRestY});
+            worst = std::fmax(worst, std::hypot(v.m_fX - e.x, v.m_fY - e.y));
+          }
+          std::cerr << "took " << (taken >> 20) << " MB; worst " << worst << std::endl;
+          std::exit(taken <= c.mostBytes && worst < 1e-9 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }

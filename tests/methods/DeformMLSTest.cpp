@@ -235,6 +235,29 @@ TEST_P(MLSDeformer, LongDragStaysWithTheFullComputation) {
   EXPECT_LT(ErrorToReference(rest, all), 1e-9);
 }
 
+TEST_P(MLSDeformer, FarJumpsOfOnePointStayWithTheFullComputation) {
+  // An animation may move a single point a million squares away and back:
+  // sums updated by such motions carry rounding errors of that size.
+  std::vector<double> rest = {0.4, 0.5, 0.5, 0.5, 0.5, 0.625, 0.3, 0.7};
+  std::vector<double> targets = rest;
+  deformer.InitializeCtrlPntState(rest, targets);
+  for (int jump = 0; jump < 120; ++jump) {
+    targets[4] = 987654.321;
+    targets[5] = -876543.21;
+    deformer.MoveAllControlPoints(targets);
+    targets[4] = 0.61 + 1e-4 * jump;
+    targets[5] = 0.43;
+    deformer.MoveAllControlPoints(targets);
+  }
+  const std::vector<Vec2> full = FullComputation(deformer);
+  double worst = 0;
+  for (size_t i = 0; i < full.size(); ++i) {
+    const VezEvadezator::ImgVertex& v = deformer.m_Vertices[i];
+    worst = std::fmax(worst, std::hypot(v.m_fX - full[i].x, v.m_fY - full[i].y));
+  }
+  EXPECT_LT(worst, 1e-12);
+}
+
 TEST_P(MLSDeformer, RestPointsChangedBehindThePreparationsBackAreSeen) {
   std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.5, 0.75};
   std::vector<double> targets = {0.3, 0.25, 0.75, 0.3, 0.45, 0.7};

@@ -261,6 +261,28 @@ TEST_F(MeanValueDeformer, LongDragStaysWithTheFullComputation) {
             1e-9);
 }
 
+TEST_F(MeanValueDeformer, FarJumpsOfOnePointStayWithTheFullComputation) {
+  // An animation may move a single point a million squares away and back:
+  // positions updated by such motions carry rounding errors of that size.
+  std::vector<double> polygon = {0.2, 0.2, 0.8, 0.2, 0.8, 0.8, 0.5, 0.9, 0.2, 0.8};
+  std::vector<double> targets = polygon;
+  deformer.InitializeCtrlPntState(polygon, targets);
+  for (int jump = 0; jump < 120; ++jump) {
+    targets[6] = 987654.321;
+    targets[7] = -876543.21;
+    deformer.MoveAllControlPoints(targets);
+    Redraw();
+    targets[6] = 0.61 + 1e-4 * jump;
+    targets[7] = 0.93;
+    deformer.MoveAllControlPoints(targets);
+    Redraw();
+  }
+  EXPECT_LT(Error([&](double x, double y, double& ox, double& oy) {
+              deformer.MapPoint(x, y, ox, oy);
+            }),
+            1e-12);
+}
+
 TEST_F(MeanValueDeformer, RestPointsChangedBehindThePreparationsBackAreSeen) {
   std::vector<double> pentagon = {0.3, 0.2, 0.7, 0.2, 0.8, 0.6, 0.5, 0.8, 0.2, 0.6};
   std::mt19937 rng(7);

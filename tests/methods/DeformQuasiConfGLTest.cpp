@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "R2Image.h"
@@ -26,12 +27,14 @@ R2Image QuadrantImage() {
   return image;
 }
 
-TEST(DeformQuasiConfGL, TheImageFollowsTheTargetsWithoutMeshOutlines) {
+// Four points moved by one translation: every vertex moves by it.
+void ExpectImageFollowsTheTargets(DeformQuasiConf::IntermediateOperator mode) {
+  SCOPED_TRACE("mode " + std::to_string(mode));
   const int size = 400;
   VzGLTestWindow gl(size, size);
   VezEvadezWindow viewer(size, size, 1, 1);
   R2Image image = QuadrantImage();
-  DeformQuasiConf deformer(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+  DeformQuasiConf deformer(image, "QC", mode);
   std::ostringstream quiet;
   std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
   deformer.SwitchMeshBasedDeformation(4, 4, true, false, RNRgb(0, 0, 0), -1.0, 0, 1, 0, 1);
@@ -76,6 +79,14 @@ TEST(DeformQuasiConfGL, TheImageFollowsTheTargetsWithoutMeshOutlines) {
     red += c == std::vector<int>{255, 0, 0};
   }
   EXPECT_EQ(red, 0);
+}
+
+TEST(DeformQuasiConfGL, TheImageFollowsTheTargetsWithoutMeshOutlines) {
+  for (DeformQuasiConf::IntermediateOperator mode :
+       {DeformQuasiConf::INTER_OP_AFFINE_QUAD, DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS,
+        DeformQuasiConf::INTER_OP_THIN_PLATE_SPLINES, DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES}) {
+    ExpectImageFollowsTheTargets(mode);
+  }
 }
 
 }  // namespace

@@ -163,6 +163,49 @@ TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
   }
 }
 
+TEST(DeformQuasiConf, PublishedPerVertexOperatorKeepsPointsItCannotMap) {
+  // Points that coincide or lie on one line leave a fit with dependent
+  // columns or a singular normalisation: such a point stays where it is,
+  // rather than the solve stopping the program or the result being NaN.
+  const std::vector<C> spread = {C(0.3, 0.2), C(0.7, 0.25), C(0.8, 0.7), C(0.35, 0.75), C(0.5, 0.5)};
+  struct Case {
+    const char* name;
+    std::vector<C> points;
+    bool noRestMap;  // as rest points, no map exists at all
+  } cases[] = {
+      {"all on one spot", {C(0.5, 0.5), C(0.5, 0.5), C(0.5, 0.5), C(0.5, 0.5)}, true},
+      {"all at 0", {C(0, 0), C(0, 0), C(0, 0), C(0, 0), C(0, 0)}, true},
+      {"two pairs", {C(0.2, 0.2), C(0.2, 0.2), C(0.6, 0.6), C(0.6, 0.6)}, true},
+      {"on one line", {C(0.1, 0.1), C(0.2, 0.2), C(0.3, 0.3), C(0.4, 0.4)}, false},
+  };
+  Fixture f(4);
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.points.size());
+    for (bool restDegenerate : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (restDegenerate ? " at rest" : " as targets"));
+      LinAlgVectorComplex degenerate(n), good(n), P(3), tP(3);
+      for (int j = 0; j < n; ++j) {
+        degenerate(j) = LinAlgComplex(c.points[j].real(), c.points[j].imag());
+        good(j) = LinAlgComplex(spread[j].real(), spread[j].imag());
+      }
+      P(0) = LinAlgComplex(0.5, 0.45);
+      P(1) = degenerate(0);
+      P(2) = LinAlgComplex(0.9, 0.1);
+      if (restDegenerate) {
+        f.deformer.QCONF_FPI_MLS(degenerate, good, P, tP);
+      } else {
+        f.deformer.QCONF_FPI_MLS(good, degenerate, P, tP);
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isfinite(tP(i).re) && std::isfinite(tP(i).im)) << "point " << i;
+        if (restDegenerate && c.noRestMap) {
+          EXPECT_EQ(tP(i), P(i)) << "point " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(DeformQuasiConf, NothingMovesWhenNoPointMoves) {
   std::mt19937 rng(7);
   for (int mode : kModes) {
@@ -349,6 +392,48 @@ TEST(DeformQuasiConf, MoebiusMapsSendPointsToTheirNormalPositions) {
   }
 }
 
+TEST(DeformQuasiConf, TheAffineOperatorFitsTheEdgesOfTheFirstThreePoints) {
+  // w = a z + b conj(z): targets equal to the points give a = 1, b = 0, their
+  // mirror images a = 0, b = 1; three points, or three on one line, leave
+  // the last fit.
+  const std::vector<C> four = {C(0, 0), C(1, 0), C(1.2, 0.7), C(0.2, 0.7)};
+  const std::vector<C> mirrored = {C(0, 0), C(1, 0), C(1.2, -0.7), C(0.2, -0.7)};
+  const std::vector<C> onALine = {C(0, 0), C(1, 0), C(2, 0), C(3, 0)};
+  struct Case {
+    const char* name;
+    std::vector<C> z, w;
+    bool fits;
+    C a, b;  // the coefficients afterwards, from a = 2, b = 0.5i
+  } cases[] = {
+      {"equal", four, four, true, C(1, 0), C(0, 0)},
+      {"mirrored", four, mirrored, true, C(0, 0), C(1, 0)},
+      {"three points", {four[0], four[1], four[2]}, {mirrored[0], mirrored[1], mirrored[2]}, false,
+       C(2, 0), C(0, 0.5)},
+      {"on one line", onALine, four, false, C(2, 0), C(0, 0.5)},
+      {"coincident", {four[0], four[0], four[2], four[3]}, four, false, C(2, 0), C(0, 0.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeformQuasiConf qc(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
+    EXPECT_EQ(qc.LinearTransform(LinAlgComplex(0.3, 0.4)), LinAlgComplex(0.3, 0.4));
+    qc.m_AffineCoeffs(0, 0) = 2;
+    qc.m_AffineCoeffs(0, 1) = 0;
+    qc.m_AffineCoeffs(1, 0) = 0;
+    qc.m_AffineCoeffs(1, 1) = 0.5;
+    const int n = static_cast<int>(c.z.size());
+    LinAlgVectorComplex z(n), w(n);
+    for (int k = 0; k < n; ++k) {
+      z(k) = LinAlgComplex(c.z[k].real(), c.z[k].imag());
+      w(k) = LinAlgComplex(c.w[k].real(), c.w[k].imag());
+    }
+    EXPECT_EQ(qc.FillAffineOn4Pnt(z, w), c.fits);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 0), c.a.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(0, 1), c.a.imag(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 0), c.b.real(), 1e-15);
+    EXPECT_NEAR(qc.m_AffineCoeffs(1, 1), c.b.imag(), 1e-15);
+  }
+}
+
 TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
   struct Case {
     int mode, points;
@@ -417,6 +502,21 @@ TEST(DeformQuasiConf, DegenerateTargetsKeepTheLastGoodMapAndNothingIsEverNaN) {
     Fixture f(mode);
     f.Set({0.3, 0.25, 0.3, 0.25, 0.65, 0.75, 0.25, 0.625}, good);
     EXPECT_TRUE(AllFinite(f.deformer));
+  }
+  // Rest points in two spots have no normal position: the mesh stays at rest
+  // however the targets move (no map made of rounding).
+  for (int mode : kModes) {
+    for (int n : {4, 6}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(n) + " points in two spots");
+      std::vector<double> twoSpots;
+      for (int k = 0; k < n; ++k) {
+        twoSpots.push_back(k % 2 ? 0.25 : 0.75);
+        twoSpots.push_back(k % 2 ? 0.25 : 0.625);
+      }
+      Fixture f(mode);
+      f.Set(twoSpots, Jitter(rng, twoSpots, 0.05));
+      EXPECT_EQ(f.ErrorToRest(), 0.0);
+    }
   }
 }
 

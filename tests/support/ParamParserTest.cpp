@@ -155,6 +155,9 @@ TEST_F(ParamParserTest, MissingFileWithArgumentsReadsOnlyTheArguments) {
   EXPECT_EQ(Dump(params), "Module = General\n\t'Image' = [a.jpg]\n");
   ParamParser fromDirectory(m_Dir.Path().c_str(), args.data(), (int)args.size());
   EXPECT_EQ(Dump(fromDirectory), "Module = General\n\t'Image' = [a.jpg]\n");
+  // A device that never ends is not read.
+  ParamParser fromDevice("/dev/zero", args.data(), (int)args.size());
+  EXPECT_EQ(Dump(fromDevice), "Module = General\n\t'Image' = [a.jpg]\n");
 }
 
 TEST_F(ParamParserTest, ScalarGettersParseTheFirstValue) {
@@ -352,6 +355,15 @@ TEST_F(ParamParserTest, ReadingFailuresStopWithTheirMessage) {
       KilledBySignal(SIGABRT),
       HasSubstr("[ERROR] Param File does not exist and no command line arguments provided: " +
                 m_Dir.Path() + "\n"));
+
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        ParamParser params("/dev/zero", nullptr, 0);
+      },
+      KilledBySignal(SIGABRT),
+      HasSubstr("[ERROR] Param File does not exist and no command line arguments provided: "
+                "/dev/zero\n"));
 
   const std::string path = Write("last.txt", "A 1\nB");
   EXPECT_EXIT(

@@ -3,6 +3,7 @@
 // meshes; none crashes, hangs or prints a vertex that is not a number.
 #include "DeformReference.h"
 #include "VzProcess.h"
+#include "VzTestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@ namespace {
 
 using deformreference::SchaeferMLS;
 using deformreference::Vec2;
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "deform_probe_hostile_" + std::to_string(getpid()) + "_" + name;
-}
 
 struct ProbeRun {
   int status;       // exit status, or -signal
@@ -67,10 +64,10 @@ ProbeRun Probe(const std::string& tokens, const std::string& animationPath,
   return run;
 }
 
+// The animation file, in a temporary folder of this test program.
 std::string WriteAnimation(const std::string& text) {
-  const std::string path = TempPath("anim");
-  std::ofstream(path) << text;
-  return path;
+  static const vztest::TempDir folder;
+  return folder.Write("anim", text);
 }
 
 const std::string kParams =
@@ -143,7 +140,6 @@ TEST(DeformProbeHostile, EachInputStopsWithAMessageOrWarnsAndStaysFinite) {
     EXPECT_THAT(run.err, Not(HasSubstr("Sanitizer")));
     EXPECT_EQ(run.frames.size(), c.frames);
     EXPECT_TRUE(run.allFinite);
-    if (!c.folder) std::remove(path.c_str());
   }
 }
 
@@ -181,7 +177,6 @@ TEST(DeformProbeHostile, ManyInitialPointsGiveTheMeshOfTheirFit) {
     }
   }
   EXPECT_LT(worst, 1e-9);
-  std::remove(path.c_str());
 }
 
 TEST(DeformProbeHostile, ALongHistoryIsPrintedOnce) {
@@ -199,7 +194,6 @@ TEST(DeformProbeHostile, ALongHistoryIsPrintedOnce) {
   // The one record lists every replayed record once.
   EXPECT_LT(run.err.size(), 500u * 20u + 1000u);
   EXPECT_EQ(run.frames.size(), 1u);
-  std::remove(path.c_str());
 }
 
 TEST(DeformProbeHostile, AnAnimationOnInitialPointsMovesItsOwnPoints) {
@@ -230,7 +224,6 @@ TEST(DeformProbeHostile, AnAnimationOnInitialPointsMovesItsOwnPoints) {
       EXPECT_LT(worst, 1e-9) << "frame " << f;
     }
   }
-  std::remove(path.c_str());
 }
 
 TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
@@ -267,8 +260,7 @@ TEST(DeformProbeHostile, SeededMixturesOfHostileValuesNeverCrash) {
     frames += static_cast<int>(run.frames.size());
     EXPECT_THAT(run.err, Not(HasSubstr("Sanitizer")));
     EXPECT_TRUE(run.allFinite) << run.out.substr(0, 2000);
-    std::remove(path.c_str());
-  }
+    }
   // The mixtures reach both the stops and the meshes.
   EXPECT_GT(stops, 0);
   EXPECT_GT(ends, 0);
