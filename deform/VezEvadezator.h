@@ -154,6 +154,7 @@ class VezEvadezator {
   // among equals. With nonWhite a transparent vertex is passed over, unless
   // the non-transparent vertex found lies nearer to one than to (x, y): the
   // point then goes on to the transparent vertex nearest to that vertex.
+  // With every vertex transparent, the nearest to (x, y) is taken.
   int NearestVertex(double x, double y, double& minDist, bool atRest = false,
                     bool nonWhite = false);
   // Whether the image is transparent under a vertex's texture position;
