@@ -35,6 +35,15 @@ int main(int argc, const char** argv) {
   // Only the keys' presence is required above; a shorter list would be read
   // past its end.
   ZU_ASSERT(windowDims.size() >= 2 && colsRows.size() >= 2);
+  // A cell narrower than a pixel cannot be drawn or clicked, and a grid that
+  // large would overflow the cell numbers.
+  const bool cellsFit = colsRows[0] <= windowDims[0] && colsRows[1] <= windowDims[1];
+  if (!cellsFit) {
+    std::cerr << "[ERROR] ColsRows " << colsRows[0] << " x " << colsRows[1]
+              << " gives cells narrower than a pixel of the " << windowDims[0] << " x "
+              << windowDims[1] << " window" << std::endl;
+  }
+  ZU_ASSERT(cellsFit);
   VezEvadezWindow window(windowDims[0], windowDims[1], colsRows[0], colsRows[1]);
 
   R2Image image(imagePath.c_str());

@@ -35,6 +35,8 @@ TEST(HostileProgram, SettingsItCannotHonourStopWithAMessage) {
        "[ERROR] WindowDims 32767 x 32767 is larger than the display, 1280 x 1024"},
       {"window wider than the display", {"WindowDims", "[1281", "100]"},
        "WindowDims 1281 x 100 is larger than the display"},
+      {"grid beyond the pixels", {"ColsRows", "[2147483647", "1]"},
+       "[ERROR] ColsRows 2147483647 x 1 gives cells narrower than a pixel of the 160 x 120 window"},
       {"no deformer named", {"Deformators", "[", "]"},
        "[ERROR] Deformators names no deformer module"},
       {"no deformer known", {"Deformators", "[Unknown]", "Unknown:", "Type", "NoSuchMethod"},
