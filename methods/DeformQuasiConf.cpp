@@ -12,7 +12,6 @@
 
 namespace {
 
-const double kLargestFloat = 3.40282347e+38F;
 // Relative size below which a determinant counts as zero: the map or fit it
 // belongs to is degenerate (coincident points, or points a Moebius map sends
 // onto one line where a fit needs a triangle).
