@@ -1,14 +1,13 @@
 #ifndef DEFORM_TEST_MESH_H
 #define DEFORM_TEST_MESH_H
 
+#include "ConsoleCapture.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 #include "VezEvadezator.h"
 
 #include <cmath>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 // Shared pieces of the deformer tests: a small image, a regular mesh, and
@@ -23,11 +22,9 @@ inline R2Image& TestImage() {
 // A resX x resY mesh over the unit square, outlines drawn, no transparency;
 // the line the switch prints is dropped.
 inline void MakeMesh(VezEvadezator& deformer, int resX = 2, int resY = 2) {
-  std::ostringstream dropped;
-  std::streambuf* console = std::cout.rdbuf(dropped.rdbuf());
+  ConsoleCapture dropped;
   deformer.SwitchMeshBasedDeformation(resX, resY, true, false, RNRgb(0, 0, 0), -1.0, 0.0, 1.0, 0.0,
                                       1.0);
-  std::cout.rdbuf(console);
 }
 
 // Distinct random points of the (resX x resY) grid over the unit square,

@@ -1,5 +1,6 @@
 #include "DeformQuasiConf.h"
 
+#include "ConsoleCapture.h"
 #include "DeformTestMesh.h"
 #include "TimeProfiler.h"
 #include "QuasiConfReference.h"
@@ -24,29 +25,17 @@ using deformtest::TestImage;
 using qcreference::C;
 using qcreference::Points;
 
-// Captures standard output while it lives.
-class Console {
- public:
-  Console() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~Console() { std::cout.rdbuf(old_); }
-  std::string Text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
-
 typedef DeformQuasiConf::IntermediateOperator Mode;
 
 // A deformer on a 20 x 16 mesh over the unit square.
 struct Fixture {
   explicit Fixture(int mode)
       : deformer(TestImage(), "QC", static_cast<Mode>(mode)) {
-    Console quiet;
+    ConsoleCapture quiet;
     MakeMesh(deformer, 20, 16);
   }
   void Set(const std::vector<double>& rest, const std::vector<double>& targets) {
-    Console quiet;
+    ConsoleCapture quiet;
     std::vector<double> r = rest, t = targets;
     deformer.InitializeCtrlPntState(r, t);
     deformer.m_NeedsDeform = true;
@@ -116,7 +105,7 @@ TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
         if (reach > 0) {
           do targets = Jitter(rng, targets, reach);
           while (!WellPosed(targets));
-          Console quiet;
+          ConsoleCapture quiet;
           f.deformer.MoveAllControlPoints(targets);
           f.deformer.m_NeedsDeform = true;
           f.deformer.MapMeshVertices();
@@ -139,7 +128,7 @@ TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
     {
       // The first clear deforms with the old points, the second puts the
       // mesh back at rest, where the new points snap.
-      Console quiet;
+      ConsoleCapture quiet;
       f.deformer.ClearControls(false);
       f.deformer.ClearControls(false);
     }
@@ -294,7 +283,7 @@ TEST(DeformQuasiConf, NoMapOfEarlierPointsIsAppliedToNewOnes) {
     const std::vector<double> rest = WellPosedPoints(rng, 5);
     f.Set(rest, WellPosedTargets(rng, rest));
     {
-      Console quiet;
+      ConsoleCapture quiet;
       f.deformer.ClearControls(false);
       f.deformer.ClearControls(false);
     }
@@ -308,7 +297,7 @@ TEST(DeformQuasiConf, NoMapOfEarlierPointsIsAppliedToNewOnes) {
 TEST(DeformQuasiConf, LineModesRefuseMoreThanFourPoints) {
   Fixture f(5);
   const std::vector<double> rest = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75, 0.5, 0.5};
-  Console console;
+  ConsoleCapture console;
   std::vector<double> r = rest, t = rest;
   f.deformer.InitializeCtrlPntState(r, t);
   EXPECT_THAT(console.Text(), testing::HasSubstr("[ERROR] Did not implement more than 8-point system... \n"));
@@ -447,7 +436,7 @@ TEST(DeformQuasiConf, TooFewPointsOrModeZeroLeaveTheMeshAtRest) {
     f.Set(rest, Jitter(rng, rest, 0.05));
     EXPECT_EQ(f.ErrorToRest(), 0.0);
     // Clearing and baking with no points, and replaying a record of none.
-    Console quiet;
+    ConsoleCapture quiet;
     f.deformer.ClearControls(false);
     f.deformer.ClearControls(true);
     f.deformer.DeformUsingHistory();
@@ -479,7 +468,7 @@ TEST(DeformQuasiConf, DegenerateTargetsKeepTheLastGoodMapAndNothingIsEverNaN) {
         before.push_back(v.m_fY);
       }
       {
-        Console quiet;
+        ConsoleCapture quiet;
         std::vector<double> targets = c.targets;
         f.deformer.MoveAllControlPoints(targets);
         f.deformer.m_NeedsDeform = true;
@@ -525,7 +514,7 @@ TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
   DeformQuasiConf pixels(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
   double x = 0, y = 0;
   {
-    Console console;
+    ConsoleCapture console;
     for (int k = 0; k < 5; ++k) pixels.AddControlPoint(0.1 + 0.2 * k, 0.3 + 0.1 * k * k, &x, &y);
     pixels.Deform();
     EXPECT_THAT(console.Text(), testing::HasSubstr("actual=[0.9, 1.9]"));
@@ -538,7 +527,7 @@ TEST(DeformQuasiConf, PointsAreAddedWithoutMeshAndAtTheImageEdge) {
   // point snaps to the vertex nearest to the click.
   DeformQuasiConf snapping(TestImage(), "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
   {
-    Console quiet;
+    ConsoleCapture quiet;
     snapping.SwitchMeshBasedDeformation(4, 4, false, true, RNRgb(0, 0, 0), 0.5, 0, 1, 0, 1);
     snapping.m_SnapToNonWhite = true;
     snapping.AddControlPoint(0.99, 0.98, &x, &y);
@@ -573,7 +562,7 @@ TEST(DeformQuasiConf, ControlPointsSnapToTheNearestVertex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + (c.snapToNonWhite ? " snapping" : ""));
     DeformQuasiConf qc(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
-    Console console;
+    ConsoleCapture console;
     qc.SwitchMeshBasedDeformation(4, 4, false, true, RNRgb(1, 1, 1), 0.5, 0, 1, 0, 1);
     qc.m_SnapToNonWhite = c.snapToNonWhite;
     double x = -1, y = -1;
@@ -603,7 +592,7 @@ TEST(DeformQuasiConf, KeysPrintTheirConsoleLines) {
       {'t', -0.1, "delta=-0.1\nNew Delta=[0.011, 0.011] \n"},
   };
   for (const Step& step : steps) {
-    Console console;
+    ConsoleCapture console;
     if (step.kind == 'm') {
       qc.ChangeMode(static_cast<int>(step.value));
     } else {
@@ -614,13 +603,13 @@ TEST(DeformQuasiConf, KeysPrintTheirConsoleLines) {
   // The offset stays in (0, 1].
   qc.m_DeltaP1 = 0.0005;
   {
-    Console quiet;
+    ConsoleCapture quiet;
     qc.TweakParameter(-0.01);
   }
   EXPECT_EQ(qc.m_DeltaP1, 1e-9);
   qc.m_DeltaP1 = 0.9995;
   {
-    Console quiet;
+    ConsoleCapture quiet;
     qc.TweakParameter(0.1);
   }
   EXPECT_EQ(qc.m_DeltaP1, 1.0);
@@ -648,7 +637,7 @@ TEST(DeformQuasiConf, EveryHundredthDeformationReportsTheTiming) {
           {0.3, 0.25, 0.75, 0.375, 0.65, 0.75, 0.25, 0.625});
     f.deformer.m_Profiler = TimeProfiler(TenThousandTicks);
     f.deformer.m_NumOperations = 0;
-    Console console;
+    ConsoleCapture console;
     for (int k = 0; k < 100; ++k) {
       f.deformer.m_NeedsDeform = true;
       f.deformer.Deform();
