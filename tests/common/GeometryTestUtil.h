@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "R2Point.h"
 #include "R2Vector.h"
 #include "R3Point.h"
+#include "R3Triad.h"
 #include "R3Triangle.h"
 #include "R3Vector.h"
 #include "RNArray.h"
@@ -72,6 +74,22 @@ inline R3Vector RandomUnitVector(std::mt19937& random) {
   R3Vector v(x, y, coordinate(random));
   v.Normalize();
   return v;
+}
+
+// Two unit vectors that span the plane with this normal.
+inline void PlaneBasis(R3Vector normal, R3Vector* u, R3Vector* v) {
+  normal.Normalize();
+  const R3Vector other = (std::fabs(normal.x) < 0.9) ? R3posx_vector : R3posy_vector;
+  *u = normal % other;
+  u->Normalize();
+  *v = normal % *u;
+}
+
+// A right-handed orthonormal triad turned by a random rotation.
+inline R3Triad RandomTriad(std::mt19937& random) {
+  R3Triad axes = R3xyz_triad;
+  axes.Rotate(RandomUnitVector(random), std::uniform_real_distribution<double>(0, 3)(random));
+  return axes;
 }
 
 // A test name made of the letters and digits of a case's name, the rest as

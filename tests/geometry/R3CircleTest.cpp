@@ -14,15 +14,6 @@
 
 namespace {
 
-// Two unit vectors that span the plane with this normal.
-void PlaneBasis(R3Vector normal, R3Vector* u, R3Vector* v) {
-  normal.Normalize();
-  const R3Vector other = (std::fabs(normal.x) < 0.9) ? R3posx_vector : R3posy_vector;
-  *u = normal % other;
-  u->Normalize();
-  *v = normal % *u;
-}
-
 // The distance to the filled circle by dense polar samples of the disc.
 double SampledDistance(const R3Circle& circle, const R3Point& p) {
   R3Vector u, v;

@@ -17,8 +17,7 @@ namespace {
 
 // A right-handed orthonormal frame turned by a random rotation.
 R3CoordSystem RandomFrame(std::mt19937& random) {
-  R3Triad axes = R3xyz_triad;
-  axes.Rotate(RandomUnitVector(random), std::uniform_real_distribution<double>(0, 3)(random));
+  const R3Triad axes = RandomTriad(random);
   return R3CoordSystem(RandomPoint(random), axes);
 }
 

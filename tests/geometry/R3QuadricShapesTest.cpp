@@ -16,18 +16,10 @@
 
 namespace {
 
-// Two unit vectors across this unit direction.
-void Across(const R3Vector& direction, R3Vector* u, R3Vector* v) {
-  const R3Vector other = (std::fabs(direction.x) < 0.9) ? R3posx_vector : R3posy_vector;
-  *u = direction % other;
-  u->Normalize();
-  *v = direction % *u;
-}
-
 // The box of dense samples of a circle's rim.
 void UnionRim(R3Box* box, const R3Point& center, const R3Vector& normal, double radius) {
   R3Vector u, v;
-  Across(normal, &u, &v);
+  PlaneBasis(normal, &u, &v);
   for (int j = 0; j < 3600; j++) {
     const double a = RN_TWO_PI * j / 3600;
     box->Union(center + (u * std::cos(a) + v * std::sin(a)) * radius);
@@ -37,12 +29,6 @@ void UnionRim(R3Box* box, const R3Point& center, const R3Vector& normal, double 
 void ExpectBoxNear(const R3Box& actual, const R3Box& expected, double tolerance) {
   ExpectNear(actual.Min(), expected.Min(), tolerance);
   ExpectNear(actual.Max(), expected.Max(), tolerance);
-}
-
-R3Triad RandomTriad(std::mt19937& random) {
-  R3Triad axes = R3xyz_triad;
-  axes.Rotate(RandomUnitVector(random), std::uniform_real_distribution<double>(0, 3)(random));
-  return axes;
 }
 
 }  // namespace
