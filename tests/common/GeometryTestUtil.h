@@ -18,6 +18,7 @@
 #include "R3Triad.h"
 #include "R3Triangle.h"
 #include "R3Vector.h"
+#include "R4Matrix.h"
 #include "RNArray.h"
 #include "RNError.h"
 
@@ -52,6 +53,11 @@ inline void ExpectNear(const R3Vector& actual, const R3Vector& expected, double 
 
 inline void ExpectNear(const R3Point& actual, const R3Point& expected, double tolerance) {
   ExpectNear(actual - R3null_point, expected - R3null_point, tolerance);
+}
+
+inline void ExpectMatrixNear(const R4Matrix& actual, const R4Matrix& expected, double tolerance) {
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) EXPECT_NEAR(actual[i][j], expected[i][j], tolerance) << i << "," << j;
 }
 
 // Coordinates uniform in [-range, range].

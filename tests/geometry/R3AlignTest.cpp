@@ -17,11 +17,6 @@ namespace {
 // The linear part of m times v, and m applied to p.
 R3Vector Linear(const R4Matrix& m, const R3Vector& v) { return m * v; }
 
-void ExpectMatrixNear(const R4Matrix& actual, const R4Matrix& expected, double tolerance) {
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) EXPECT_NEAR(actual[i][j], expected[i][j], tolerance) << i << j;
-}
-
 // scale * rotation about the unit axis, then the translation.
 R4Matrix Similarity(const R3Vector& axis, double angle, double scale, const R3Vector& translation) {
   R4Matrix m = R4identity_matrix;

@@ -21,11 +21,6 @@ void ExpectOrthonormal(const R3Triad& triad, bool rightHanded = true, double tol
   ExpectNear(triad[0] % triad[1], rightHanded ? triad[2] : -triad[2], tolerance);
 }
 
-void ExpectMatrixNear(const R4Matrix& a, const R4Matrix& b, double tolerance) {
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) EXPECT_NEAR(a[i][j], b[i][j], tolerance) << i << "," << j;
-}
-
 R3Triad RandomFrame(std::mt19937& random) {
   return R3Triad(RandomVector(random), RandomVector(random));
 }
