@@ -3,6 +3,7 @@
 #include "DeformAsRigidAsPossibleReference.h"
 #include "DeformReference.h"
 #include "QuasiConfReference.h"
+#include "VzProcess.h"
 #include "VzTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,23 +37,21 @@ std::vector<Frame> RunProbe(const std::string& params, const std::string& module
     anim << "\n";
   }
   const std::string animPath = dir.Write(module + ".anim", anim.str());
-  const std::string command =
-      std::string(DEFORM_PROBE) + " " + paramPath + " " + module + " " + animPath + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
+  const VzProcessResult run = VzRunProcess({DEFORM_PROBE, paramPath, module, animPath});
   std::vector<Frame> frames;
-  char buffer[256];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) {
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);) {
     int number, count;
-    if (std::sscanf(buffer, "frame %d %d", &number, &count) == 2) {
+    if (std::sscanf(line.c_str(), "frame %d %d", &number, &count) == 2) {
       frames.emplace_back();
       continue;
     }
     Vec2 v;
-    if (!frames.empty() && std::sscanf(buffer, "%lf %lf", &v.x, &v.y) == 2) {
+    if (!frames.empty() && std::sscanf(line.c_str(), "%lf %lf", &v.x, &v.y) == 2) {
       frames.back().vertices.push_back(v);
     }
   }
-  status = pipe ? pclose(pipe) : -1;
+  status = run.status;
   return frames;
 }
 
