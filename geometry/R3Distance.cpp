@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "R3Box.h"
 #include "R3Cone.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
+#include "R3Pieces.h"
 #include "R3Ray.h"
 #include "R3Relate.h"
 #include "R3Shape.h"
@@ -18,28 +18,11 @@
 
 namespace {
 
-constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+using r3pieces::Piece;
+using r3pieces::RayPiece;
+using r3pieces::SpanPiece;
 
 double AbsBeyondEpsilon(double s) { return RNIsZero(s) ? 0.0 : std::fabs(s); }
-
-// A piece of a carrier: start + direction * t for t in [lo, hi], the
-// direction unit (or zero for a piece that is a single point).
-struct Piece {
-  R3Point start;
-  R3Vector direction;
-  double lo, hi;
-};
-
-Piece SpanPiece(const R3Span& span) {
-  R3Vector direction = span.End() - span.Start();
-  const double length = direction.Length();
-  // Spans shorter than the tolerance keep a raw direction: measure them along
-  // their own end instead.
-  if (length > 0.0) direction /= length;
-  return Piece{span.Start(), direction, 0.0, length};
-}
-
-Piece RayPiece(const R3Ray& ray) { return Piece{ray.Start(), ray.Vector(), 0.0, kUnbounded}; }
 
 double Clamp(double t, double lo, double hi) { return std::min(std::max(t, lo), hi); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "R3Box.h"
@@ -13,6 +12,7 @@
 #include "R3Distance.h"
 #include "R3Halfspace.h"
 #include "R3Line.h"
+#include "R3Pieces.h"
 #include "R3Plane.h"
 #include "R3Ray.h"
 #include "R3Relate.h"
@@ -26,31 +26,15 @@
 
 namespace {
 
-constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+using r3pieces::kUnbounded;
+using r3pieces::LinePiece;
+using r3pieces::Piece;
+using r3pieces::RayPiece;
+using r3pieces::SpanPiece;
 
 template <typename T>
 void Set(T* out, const T& value) {
   if (out) *out = value;
-}
-
-// A piece of a carrier: start + direction * t for t in [lo, hi], the
-// direction unit (zero for a span that is a single point).
-struct Piece {
-  R3Point start;
-  R3Vector direction;
-  double lo, hi;
-  R3Point At(double t) const { return start + direction * t; }
-};
-
-Piece LinePiece(const R3Line& line) {
-  return Piece{line.Point(), line.Vector(), -kUnbounded, kUnbounded};
-}
-Piece RayPiece(const R3Ray& ray) { return Piece{ray.Start(), ray.Vector(), 0.0, kUnbounded}; }
-Piece SpanPiece(const R3Span& span) {
-  R3Vector direction = span.End() - span.Start();
-  const double length = direction.Length();
-  if (length > 0.0) direction /= length;
-  return Piece{span.Start(), direction, 0.0, length};
 }
 
 bool Within(double t, double lo, double hi) { return t >= lo - RN_EPSILON && t <= hi + RN_EPSILON; }
