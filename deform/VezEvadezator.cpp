@@ -123,6 +123,20 @@ void VezEvadezator::AddControlPoint(double x, double y, double* outX, double* ou
   if (!InControlPointBatch()) PrepareDeformator();
 }
 
+int VezEvadezator::SnapControlPoint(double x, double y, double* outX, double* outY,
+                                    bool nonWhite) {
+  double minDist = 0;
+  const int ctrlToVertex = NearestVertex(x, y, minDist, false, nonWhite);
+  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
+  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
+  if (!m_Vertices.empty()) {
+    ZU_ASSERT(minDist<3.40282347e+38F);
+    ZU_ASSERT(ctrlToVertex!=-1);
+  }
+  return ctrlToVertex;
+}
+
 int VezEvadezator::NearestVertex(double x, double y, double& minDist, bool atRest,
                                  bool nonWhite) {
   // The largest float: a vertex must beat it to count.

@@ -157,6 +157,11 @@ class VezEvadezator {
   // With every vertex transparent, the nearest to (x, y) is taken.
   int NearestVertex(double x, double y, double& minDist, bool atRest = false,
                     bool nonWhite = false);
+  // Snaps a new control point at (x, y) to the nearest mesh vertex (see
+  // NearestVertex, with nonWhite), puts where it lands in outX, outY, prints
+  // "actual=[x, y]" and returns the vertex, or -1 without a mesh, where the
+  // point stays where it was given.
+  int SnapControlPoint(double x, double y, double* outX, double* outY, bool nonWhite = false);
   // Whether the image is transparent under a vertex's texture position;
   // u or v of 1 lies one past the last pixel and takes the edge pixel.
   bool IsTransparentVertex(const ImgVertex& v);

@@ -174,24 +174,14 @@ void DeformAsRigidAsPossible::ReleasePreparation() {
 void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actualX,
                                               double* actualY) {
   KeepRecordsInStep();
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist);
-  // Without a mesh (per-pixel mode) the point is kept where it was given and
-  // constrains nothing.
-  *actualX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *actualY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) {
-    ZU_ASSERT(minDist<3.40282347e+38F);
-    ZU_ASSERT(ctrlToVertex!=-1);
-  }
+  // Without a mesh (per-pixel mode) the point constrains nothing.
+  const int ctrlToVertex = SnapControlPoint(x, y, actualX, actualY);
   for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
                                     &m_RecordedRestPos}) {
     list->push_back(*actualX);
     list->push_back(*actualY);
   }
-  if (snapped) {
+  if (ctrlToVertex != -1) {
     RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
   }
   if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();

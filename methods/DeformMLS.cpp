@@ -268,19 +268,11 @@ void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int 
 }
 
 void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist);
-  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
-  // Without a mesh (per-pixel mode) the point is kept where it was given.
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
+  SnapControlPoint(x, y, outX, outY);
   m_ControlPointsOrigPos.push_back(*outX);
   m_ControlPointsOrigPos.push_back(*outY);
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
-  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
   m_FactorsValid = false;
   if (m_ControlPointsOrigPos.size() >= 8) PrepareDeformator();
 }

@@ -504,20 +504,11 @@ void DeformQuasiConf::ResetToRest() {
 // Control points
 
 void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist, false, m_SnapToNonWhite);
-  // Where nothing is found (no mesh, or every vertex transparent) the point
-  // is taken where it is given.
-  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
+  SnapControlPoint(x, y, outX, outY, m_SnapToNonWhite);
   m_ControlPointsOrigPos.push_back(*outX);
   m_ControlPointsOrigPos.push_back(*outY);
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
-  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
   // A batch of points is prepared once, after its last point.
   if (m_ControlPointsOrigPos.size() >= 8 && !InControlPointBatch()) PrepareDeformator();
 }
