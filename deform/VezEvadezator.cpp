@@ -276,15 +276,19 @@ void VezEvadezator::ClearControls(bool save) {
       std::cout << "[WARNING] The deformation moves the mesh beyond [-1e6, 1e6] or to no "
                    "number; it is not baked"
                 << std::endl;
-      for (ImgVertex& v : m_Vertices) {
-        v.m_fX = v.m_fRestX;
-        v.m_fY = v.m_fRestY;
-      }
+      PlaceAtRest(m_Vertices);
     }
   }
   m_ControlPointsOrigPos.clear();
   m_ControlPointsNewPos.clear();
   PrepareDeformator();
+}
+
+void VezEvadezator::PlaceAtRest(std::vector<ImgVertex>& vertices) {
+  for (ImgVertex& v : vertices) {
+    v.m_fX = v.m_fRestX;
+    v.m_fY = v.m_fRestY;
+  }
 }
 
 bool VezEvadezator::MeshIsSane() const {

@@ -117,6 +117,9 @@ class VezEvadezator {
   // the number of targets to be the number of target values.
   void MoveControlPointsFrom(size_t firstValue, const std::vector<double>& targets);
 
+  // Puts every vertex back at its rest position.
+  static void PlaceAtRest(std::vector<ImgVertex>& vertices);
+
   void SwitchPixelBasedDeformation();
   // Lays a resX x resY regular mesh over [xmin,xmax] x [ymin,ymax] of the
   // unit square; the whole image is stretched over it.

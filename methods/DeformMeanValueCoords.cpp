@@ -162,10 +162,7 @@ void DeformMeanValueCoords::MapMeshVertices() {
   ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
 
   if (N < 3) {
-    for (ImgVertex& vertex : m_Vertices) {
-      vertex.m_fX = vertex.m_fRestX;
-      vertex.m_fY = vertex.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   m_Mapped.resize(2 * static_cast<size_t>(V));

@@ -492,10 +492,7 @@ void DeformQuasiConf::TweakParameter(double d) {
 void DeformQuasiConf::ResetToRest() {
   if (m_ControlPointsNewPos.empty()) return;
   m_NeedsDeform = true;
-  for (ImgVertex& v : m_Vertices) {
-    v.m_fX = v.m_fRestX;
-    v.m_fY = v.m_fRestY;
-  }
+  PlaceAtRest(m_Vertices);
   PrepareDeformator();
   Deform();
 }
@@ -722,10 +719,7 @@ void DeformQuasiConf::MapMeshVertices() {
   }
   const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
   if (identity) {
-    for (ImgVertex& v : m_Vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   m_Profiler.startedProcess("DeformQuad");
@@ -944,10 +938,7 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
   const int V = static_cast<int>(m_Vertices.size());
   if (m_DeformationType != DEFORM_REGULAR_MESH) return;
   if (N < 4) {
-    for (ImgVertex& v : m_Vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);

@@ -94,10 +94,7 @@ void DeformQuasiConf::MapMeshVerticesByLines() {
     m_LineConstraints[0]->TransformVertices(m_Vertices);
     return;
   }
-  for (ImgVertex& v : m_Vertices) {
-    v.m_fX = v.m_fRestX;
-    v.m_fY = v.m_fRestY;
-  }
+  PlaceAtRest(m_Vertices);
 }
 
 bool DeformQuasiConf::DrawLineConstraints(VezEvadezWindow* window) {

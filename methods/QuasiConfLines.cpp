@@ -346,10 +346,7 @@ LinAlgComplex QuasiConfLines::TransformByFPITPS(LinAlgComplex z) {
 
 void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices) {
   if (m_TPSCentres.empty()) {
-    for (VezEvadezator::ImgVertex& v : vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    VezEvadezator::PlaceAtRest(vertices);
     return;
   }
   if (!m_KernelsValid || &vertices != m_pVertices || m_VertexRule.size() != vertices.size()) {
