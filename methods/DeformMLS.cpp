@@ -310,16 +310,16 @@ void DeformMLS::DeformMesh() {
                     offsetof(ImgVertex, m_fY) == sizeof(double),
                 "vertices are written as strided x, y pairs of doubles");
   const int stride = kVertexStride;
+  m_Targets.resize(N);
+  for (int j = 0; j < N; ++j) {
+    m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+  }
 
   if (static_cast<size_t>(V) * N > kDeformMostTableEntries) {
     // Too large to keep: every deformation fits all vertices afresh, block
     // by block, each with its own table.
     std::vector<LinAlgComplex> rest(N), vertices(V);
     RestPositions(rest, vertices);
-    m_Targets.resize(N);
-    for (int j = 0; j < N; ++j) {
-      m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
-    }
     m_Factors.MapInBlocks(rest.data(), N, vertices.data(), V, m_Targets.data(), m_ErrorType, out,
                           stride);
     m_FactorsValid = false;
@@ -344,10 +344,6 @@ void DeformMLS::DeformMesh() {
     movedCount = N;
   }
 
-  m_Targets.resize(N);
-  for (int j = 0; j < N; ++j) {
-    m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
-  }
   const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
   if (m_Factors.restCoincide) {
     // No sums to keep: the map is a translation.
