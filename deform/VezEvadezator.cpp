@@ -1,6 +1,5 @@
 #include "VezEvadezator.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "RNScalar.h"
@@ -17,7 +16,7 @@ bool VezReadCoordinates(const ZuStringList& tokens, std::vector<double>& values,
     const char* why = nullptr;
     if (!ok) {
       why = ") is not a number";
-    } else if (!(std::fabs(values[k]) <= VEZ_MAX_COORDINATE)) {
+    } else if (!VezIsSaneCoordinate(values[k])) {
       why = ") is outside [-1e6, 1e6]";
     }
     if (why != nullptr) {
@@ -293,8 +292,7 @@ void VezEvadezator::PlaceAtRest(std::vector<ImgVertex>& vertices) {
 
 bool VezEvadezator::MeshIsSane() const {
   for (const ImgVertex& v : m_Vertices) {
-    if (!(std::fabs(v.m_fX) <= VEZ_MAX_COORDINATE && std::fabs(v.m_fY) <= VEZ_MAX_COORDINATE))
-      return false;
+    if (!VezIsSaneCoordinate(v.m_fX) || !VezIsSaneCoordinate(v.m_fY)) return false;
   }
   return true;
 }

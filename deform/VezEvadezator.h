@@ -1,6 +1,7 @@
 #ifndef VEZ_EVADEZATOR_H
 #define VEZ_EVADEZATOR_H
 
+#include <cmath>
 #include <vector>
 
 #include "R2Image.h"
@@ -14,6 +15,9 @@ class VezEvadezWindow;
 // A million squares away is far past anything drawn, and keeps squares and
 // products of positions far from overflow.
 const double VEZ_MAX_COORDINATE = 1e6;
+
+// A number within VEZ_MAX_COORDINATE; false for NaN.
+inline bool VezIsSaneCoordinate(double v) { return std::fabs(v) <= VEZ_MAX_COORDINATE; }
 
 // Reads position values: each must be a number within VEZ_MAX_COORDINATE.
 // On the first that is not, returns false with values empty and problem
