@@ -1,6 +1,5 @@
 #include "VezEvadez.h"
 
-#include <cmath>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -158,7 +157,7 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
     // Corners this far out would overflow the mesh's width and every
     // position on it.
     for (int k = 0; k < 4; k++) {
-      const bool sane = std::fabs(rect[k]) <= VEZ_MAX_COORDINATE;
+      const bool sane = VezIsSaneCoordinate(rect[k]);
       if (!sane) {
         std::cerr << "[ERROR] DefaultRect of module " << setting.c_str() << ": value " << k + 1
                   << " (" << ZuString::number(rect[k]).c_str() << ") is outside [-1e6, 1e6]"

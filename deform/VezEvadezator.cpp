@@ -1,6 +1,5 @@
 #include "VezEvadezator.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "RNScalar.h"
@@ -17,7 +16,7 @@ bool VezReadCoordinates(const ZuStringList& tokens, std::vector<double>& values,
     const char* why = nullptr;
     if (!ok) {
       why = ") is not a number";
-    } else if (!(std::fabs(values[k]) <= VEZ_MAX_COORDINATE)) {
+    } else if (!VezIsSaneCoordinate(values[k])) {
       why = ") is outside [-1e6, 1e6]";
     }
     if (why != nullptr) {
@@ -121,6 +120,20 @@ void VezEvadezator::AddControlPoint(double x, double y, double* outX, double* ou
   m_ControlPointsNewPos.push_back(x);
   m_ControlPointsNewPos.push_back(y);
   if (!InControlPointBatch()) PrepareDeformator();
+}
+
+int VezEvadezator::SnapControlPoint(double x, double y, double* outX, double* outY,
+                                    bool nonWhite) {
+  double minDist = 0;
+  const int ctrlToVertex = NearestVertex(x, y, minDist, false, nonWhite);
+  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
+  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
+  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
+  if (!m_Vertices.empty()) {
+    ZU_ASSERT(minDist<3.40282347e+38F);
+    ZU_ASSERT(ctrlToVertex!=-1);
+  }
+  return ctrlToVertex;
 }
 
 int VezEvadezator::NearestVertex(double x, double y, double& minDist, bool atRest,
@@ -262,10 +275,7 @@ void VezEvadezator::ClearControls(bool save) {
       std::cout << "[WARNING] The deformation moves the mesh beyond [-1e6, 1e6] or to no "
                    "number; it is not baked"
                 << std::endl;
-      for (ImgVertex& v : m_Vertices) {
-        v.m_fX = v.m_fRestX;
-        v.m_fY = v.m_fRestY;
-      }
+      PlaceAtRest(m_Vertices);
     }
   }
   m_ControlPointsOrigPos.clear();
@@ -273,10 +283,16 @@ void VezEvadezator::ClearControls(bool save) {
   PrepareDeformator();
 }
 
+void VezEvadezator::PlaceAtRest(std::vector<ImgVertex>& vertices) {
+  for (ImgVertex& v : vertices) {
+    v.m_fX = v.m_fRestX;
+    v.m_fY = v.m_fRestY;
+  }
+}
+
 bool VezEvadezator::MeshIsSane() const {
   for (const ImgVertex& v : m_Vertices) {
-    if (!(std::fabs(v.m_fX) <= VEZ_MAX_COORDINATE && std::fabs(v.m_fY) <= VEZ_MAX_COORDINATE))
-      return false;
+    if (!VezIsSaneCoordinate(v.m_fX) || !VezIsSaneCoordinate(v.m_fY)) return false;
   }
   return true;
 }

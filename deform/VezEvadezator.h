@@ -1,6 +1,7 @@
 #ifndef VEZ_EVADEZATOR_H
 #define VEZ_EVADEZATOR_H
 
+#include <cmath>
 #include <vector>
 
 #include "R2Image.h"
@@ -14,6 +15,9 @@ class VezEvadezWindow;
 // A million squares away is far past anything drawn, and keeps squares and
 // products of positions far from overflow.
 const double VEZ_MAX_COORDINATE = 1e6;
+
+// A number within VEZ_MAX_COORDINATE; false for NaN.
+inline bool VezIsSaneCoordinate(double v) { return std::fabs(v) <= VEZ_MAX_COORDINATE; }
 
 // Reads position values: each must be a number within VEZ_MAX_COORDINATE.
 // On the first that is not, returns false with values empty and problem
@@ -117,6 +121,9 @@ class VezEvadezator {
   // the number of targets to be the number of target values.
   void MoveControlPointsFrom(size_t firstValue, const std::vector<double>& targets);
 
+  // Puts every vertex back at its rest position.
+  static void PlaceAtRest(std::vector<ImgVertex>& vertices);
+
   void SwitchPixelBasedDeformation();
   // Lays a resX x resY regular mesh over [xmin,xmax] x [ymin,ymax] of the
   // unit square; the whole image is stretched over it.
@@ -157,6 +164,11 @@ class VezEvadezator {
   // With every vertex transparent, the nearest to (x, y) is taken.
   int NearestVertex(double x, double y, double& minDist, bool atRest = false,
                     bool nonWhite = false);
+  // Snaps a new control point at (x, y) to the nearest mesh vertex (see
+  // NearestVertex, with nonWhite), puts where it lands in outX, outY, prints
+  // "actual=[x, y]" and returns the vertex, or -1 without a mesh, where the
+  // point stays where it was given.
+  int SnapControlPoint(double x, double y, double* outX, double* outY, bool nonWhite = false);
   // Whether the image is transparent under a vertex's texture position;
   // u or v of 1 lies one past the last pixel and takes the edge pixel.
   bool IsTransparentVertex(const ImgVertex& v);

@@ -80,6 +80,8 @@ class LinAlgComplex {
 
   LinAlgComplex Conjugate() { return LinAlgComplex(re, -im); }
 
+  bool IsFinite() const { return std::isfinite(re) && std::isfinite(im); }
+
   // Argument angle; callers expect (-pi/2, 3pi/2) with this rounded pi, not atan2.
   double Phase() const {
     double t = std::atan(im / re);

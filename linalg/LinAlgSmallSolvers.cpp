@@ -23,6 +23,16 @@ const size_t kSmallEntries = 512;
 
 LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
 
+// The upper n x n triangle of the m x n column-major factors into r (leading
+// dimension n), zeros below the diagonal.
+void CopyUpperTriangle(int m, int n, const LinAlgComplex* factors, LinAlgComplex* r) {
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      r[j * n + i] = i <= j ? factors[static_cast<size_t>(j) * m + i] : LinAlgComplex(0, 0);
+    }
+  }
+}
+
 // Householder QR of the m x n column-major matrix q, m >= n, in place; the
 // triangle goes to r. A column with nothing left below the diagonal leaves a
 // zero on it, as LAPACK would.
@@ -50,9 +60,7 @@ bool SmallTriangle(int m, int n, LinAlgComplex* q, LinAlgComplex* r) {
     }
     x[k] = alpha;
   }
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) r[j * n + i] = i <= j ? q[static_cast<size_t>(j) * m + i] : LinAlgComplex(0, 0);
-  }
+  CopyUpperTriangle(m, n, q, r);
   return true;
 }
 
@@ -122,9 +130,7 @@ bool LinAlgQRTriangle(int m, int n, const LinAlgComplex* a, LinAlgComplex* r) {
   int info = 0, workSize = 64 * n;
   LinAlgComplex* work = Scratch(workSize, 111);
   zgeqrf_(&m, &n, factors, &m, tau, work, &workSize, &info);
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) r[j * n + i] = i <= j ? factors[j * m + i] : LinAlgComplex(0, 0);
-  }
+  CopyUpperTriangle(m, n, factors, r);
   return info == 0;
 }
 

@@ -174,24 +174,14 @@ void DeformAsRigidAsPossible::ReleasePreparation() {
 void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actualX,
                                               double* actualY) {
   KeepRecordsInStep();
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist);
-  // Without a mesh (per-pixel mode) the point is kept where it was given and
-  // constrains nothing.
-  *actualX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *actualY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *actualX << ", " << *actualY << "]" << std::endl;
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) {
-    ZU_ASSERT(minDist<3.40282347e+38F);
-    ZU_ASSERT(ctrlToVertex!=-1);
-  }
+  // Without a mesh (per-pixel mode) the point constrains nothing.
+  const int ctrlToVertex = SnapControlPoint(x, y, actualX, actualY);
   for (std::vector<double>* list : {&m_ControlPointsOrigPos, &m_ControlPointsNewPos,
                                     &m_RecordedRestPos}) {
     list->push_back(*actualX);
     list->push_back(*actualY);
   }
-  if (snapped) {
+  if (ctrlToVertex != -1) {
     RecordControlPoint(ctrlToVertex, static_cast<int>(m_ControlPointsOrigPos.size() / 2) - 1);
   }
   if (m_ConstrainedParamToVertex.size() > 3 && !InControlPointBatch()) PrepareDeformator();
@@ -270,7 +260,8 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
 
   // The step-1 band grows with the vertex count times the mesh's column
   // height: a mesh far beyond interactive sizes would exhaust the memory.
-  const double bandEntries = double(F) * double(2 * FreeVertexBand() + 2);
+  const int gap = FreeVertexBand();
+  const double bandEntries = double(F) * double(2 * gap + 2);
   if (bandEntries > kMaxBandEntries) {
     std::cout << "[WARNING] Mesh of " << V
               << " vertices too large for as-rigid-as-possible: the mesh stays as it is"
@@ -285,7 +276,7 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   m_pStep2Rhs = new LinAlgVectorReal(F, 0.0);
 
   // With quasiConf the inner deformer places the free vertices: M is unused.
-  if (!m_bQuasiConf) PrepareStep1();
+  if (!m_bQuasiConf) PrepareStep1(gap);
 
   for (size_t k = 0; k < m_Faces.size(); ++k) {
     const ImgFace& face = m_Faces[k];
@@ -293,7 +284,7 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
                                                    m_Vertices[face.m_iV3], static_cast<int>(k)));
   }
 
-  PrepareStep2();
+  PrepareStep2(gap);
 }
 
 int DeformAsRigidAsPossible::FreeVertexBand() const {
@@ -311,9 +302,8 @@ int DeformAsRigidAsPossible::FreeVertexBand() const {
   return gap;
 }
 
-void DeformAsRigidAsPossible::PrepareStep1() {
+void DeformAsRigidAsPossible::PrepareStep1(int gap) {
   const int F = m_iNumFreeParams;
-  const int gap = FreeVertexBand();
   // (G00 + G00^T) over the interleaved x, y of the free vertices.
   LinAlgMatrixSymBand system(F, 2 * gap + 1);
   // Filled with -(G01 + G10^T), then solved in place into M.
@@ -366,9 +356,8 @@ void DeformAsRigidAsPossible::PrepareStep1() {
   system.SolveFactored(coupling.data, coupling.Cols());
 }
 
-void DeformAsRigidAsPossible::PrepareStep2() {
+void DeformAsRigidAsPossible::PrepareStep2(int gap) {
   const int freeVertices = m_iNumFreeParams / 2;
-  const int gap = FreeVertexBand();
   // H' = 2 H00 and D = 2 H01 with H the sum over faces of their three squared
   // edges; x and y take the same coefficients.
   m_pStep2Matrix = new LinAlgMatrixSymBand(freeVertices, gap);

@@ -126,8 +126,9 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   void RecordControlPoint(int vertex, int point);
   // Widest gap between the free-vertex numbers of one face.
   int FreeVertexBand() const;
-  void PrepareStep1();
-  void PrepareStep2();
+  // Both take the FreeVertexBand of the current numbering.
+  void PrepareStep1(int gap);
+  void PrepareStep2(int gap);
   void Step2();
 
   // The rest positions the records were made for.

@@ -25,21 +25,6 @@ LinAlgComplex Mean(const LinAlgComplex* points, int count) {
   return sum / static_cast<double>(count);
 }
 
-// Most entries of a weight table (128 MB): a finer mesh with more points is
-// fitted in blocks of vertices, each with its own table, since the whole one
-// would grow with the product of both (a 1000 x 1000 mesh with 1000 points
-// would take 8 GB).
-const size_t kMostTableEntries = size_t(1) << 24;
-
-// Single-point updates between two full products: each adds a rounding error
-// of the sums' size, far below the 1e-9 the map is good for, but they must
-// not pile up over a long drag.
-const int kPointMovesBetweenProducts = 256;
-// Nor may motions far beyond the square (an animation's jump of a million
-// squares and back): each leaves a rounding error of its own size in the
-// sums. Motions adding up to more than this many squares take a full product.
-const double kMotionBetweenProducts = 16.0;
-
 // The per-vertex pass: with `w` set, first adds w_i delta to q*_i - g and
 // w_i factor to u_i (point j moved by delta); then, with `out` set, writes
 // the map of vertex i to out[i * kStride] (x) and out[i * kStride + 1] (y).
@@ -85,9 +70,7 @@ DeformMLS::DeformMLS(R2Image& image, const ZuString& name, MLSErrorType type)
     : VezEvadezator(image, name),
       m_ErrorType(type),
       m_FactorsValid(false),
-      m_SumsValid(false),
-      m_PointMoves(0),
-      m_MotionSinceProduct(0.0) {}
+      m_SumsValid(false) {}
 
 DeformMLS::~DeformMLS() = default;
 
@@ -268,19 +251,11 @@ void DeformMLS::FitTables::Write(const LinAlgComplex* targets, double* out, int 
 }
 
 void DeformMLS::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist);
-  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
-  // Without a mesh (per-pixel mode) the point is kept where it was given.
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
+  SnapControlPoint(x, y, outX, outY);
   m_ControlPointsOrigPos.push_back(*outX);
   m_ControlPointsOrigPos.push_back(*outY);
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
-  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
   m_FactorsValid = false;
   if (m_ControlPointsOrigPos.size() >= 8) PrepareDeformator();
 }
@@ -317,7 +292,7 @@ void DeformMLS::FitTables::MapInBlocks(const LinAlgComplex* rest, int N, const L
                                        int V, const LinAlgComplex* targets, MLSErrorType type,
                                        double* out, int stride) {
   const int block = static_cast<int>(std::min<size_t>(
-      std::max(V, 1), std::max<size_t>(kMostTableEntries / std::max(N, 1), 1)));
+      std::max(V, 1), std::max<size_t>(kDeformMostTableEntries / std::max(N, 1), 1)));
   for (int start = 0; start < V; start += block) {
     const int count = std::min(block, V - start);
     Build(rest, N, P + start, count, type);
@@ -335,16 +310,16 @@ void DeformMLS::DeformMesh() {
                     offsetof(ImgVertex, m_fY) == sizeof(double),
                 "vertices are written as strided x, y pairs of doubles");
   const int stride = kVertexStride;
+  m_Targets.resize(N);
+  for (int j = 0; j < N; ++j) {
+    m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
+  }
 
-  if (static_cast<size_t>(V) * N > kMostTableEntries) {
+  if (static_cast<size_t>(V) * N > kDeformMostTableEntries) {
     // Too large to keep: every deformation fits all vertices afresh, block
-    // by block.
+    // by block, each with its own table.
     std::vector<LinAlgComplex> rest(N), vertices(V);
     RestPositions(rest, vertices);
-    m_Targets.resize(N);
-    for (int j = 0; j < N; ++j) {
-      m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
-    }
     m_Factors.MapInBlocks(rest.data(), N, vertices.data(), V, m_Targets.data(), m_ErrorType, out,
                           stride);
     m_FactorsValid = false;
@@ -364,39 +339,26 @@ void DeformMLS::DeformMesh() {
   // The one point that moved since the sums were made, if only one did.
   int moved = -1, movedCount = 0;
   if (m_SumsValid && m_DeformedTargets.size() == m_ControlPointsNewPos.size()) {
-    for (int j = 0; j < N && movedCount < 2; ++j) {
-      if (m_DeformedTargets[2 * j] != m_ControlPointsNewPos[2 * j] ||
-          m_DeformedTargets[2 * j + 1] != m_ControlPointsNewPos[2 * j + 1]) {
-        moved = j;
-        ++movedCount;
-      }
-    }
+    moved = DeformSingleMovedPoint(m_DeformedTargets, m_ControlPointsNewPos, N, movedCount);
   } else {
     movedCount = N;
   }
 
-  m_Targets.resize(N);
-  for (int j = 0; j < N; ++j) {
-    m_Targets[j] = LinAlgComplex(m_ControlPointsNewPos[2 * j], m_ControlPointsNewPos[2 * j + 1]);
-  }
   const bool sumsUsed = !m_Factors.restCoincide && N > 0 && !AllEqual(m_Targets.data(), N);
   if (m_Factors.restCoincide) {
     // No sums to keep: the map is a translation.
-  } else if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts && m_Factors.allFinite &&
-             m_MotionSinceProduct + Motion(moved) <= kMotionBetweenProducts) {
+  } else if (movedCount == 1 && m_Factors.allFinite && m_DragBudget.Allows(Motion(moved))) {
     // A drag: one pass over the vertices, whatever the number of points.
     const LinAlgComplex delta =
         m_Targets[moved] - LinAlgComplex(m_DeformedTargets[2 * moved], m_DeformedTargets[2 * moved + 1]);
     m_Factors.MovePoint(moved, delta, m_Targets.data(), sumsUsed ? out : nullptr, stride);
-    ++m_PointMoves;
-    m_MotionSinceProduct += Motion(moved);
+    m_DragBudget.Spend(Motion(moved));
     m_DeformedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_DeformedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
     if (sumsUsed) return;
   } else if (movedCount > 0) {
     m_Factors.SetTargets(m_Targets.data());
-    m_PointMoves = 0;
-    m_MotionSinceProduct = 0.0;
+    m_DragBudget.Reset();
   }
   m_Factors.Write(m_Targets.data(), out, stride);
   m_DeformedTargets = m_ControlPointsNewPos;

@@ -1,6 +1,7 @@
 #ifndef DEFORM_MLS_H
 #define DEFORM_MLS_H
 
+#include "DeformDragUpdates.h"
 #include "LinAlgComplex.h"
 #include "LinAlgVectorComplex.h"
 #include "VezEvadezator.h"
@@ -120,13 +121,11 @@ class DeformMLS : public VezEvadezator {
   FitTables m_Factors;
   bool m_FactorsValid;
   std::vector<double> m_FactorsRestPoints;
-  // The targets the sums of m_Factors hold, and how many single-point
-  // updates, moving the points how far in all, they have had since the last
-  // full product.
+  // The targets the sums of m_Factors hold, and the single-point updates
+  // they have had since the last full product.
   std::vector<double> m_DeformedTargets;
   bool m_SumsValid;
-  int m_PointMoves;
-  double m_MotionSinceProduct;
+  DeformDragBudget m_DragBudget;
   std::vector<LinAlgComplex> m_Targets;
 };
 

@@ -6,32 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Most entries of the table of coordinates (128 MB): a finer mesh with more
-// points maps every vertex afresh, since the table would grow with the
-// product of both (a 1000 x 1000 mesh with 1000 points would take 8 GB).
-const size_t kMostTableEntries = size_t(1) << 24;
-
-// Single-point updates between two full products: each adds a rounding error
-// of the positions' size, far below the 1e-9 the map is good for, but they
-// must not pile up over a long drag.
-const int kPointMovesBetweenProducts = 256;
-// Nor may motions far beyond the square (an animation's jump of a million
-// squares and back): each leaves a rounding error of its own size in the
-// positions. Motions adding up to more than this many squares take a full
-// product.
-const double kMotionBetweenProducts = 16.0;
-
-}  // namespace
-
 DeformMeanValueCoords::DeformMeanValueCoords(R2Image& image, const ZuString& name)
     : VezEvadezator(image, name),
       m_CoordsVertexCount(0),
       m_CoordsValid(false),
-      m_MappedValid(false),
-      m_PointMoves(0),
-      m_MotionSinceProduct(0.0) {}
+      m_MappedValid(false) {}
 
 DeformMeanValueCoords::~DeformMeanValueCoords() = default;
 
@@ -137,21 +116,13 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
   // The one point that moved since m_Mapped was made, if only one did.
   int moved = -1, movedCount = N;
   if (m_MappedValid) {
-    movedCount = 0;
-    for (int j = 0; j < N && movedCount < 2; ++j) {
-      if (m_MappedTargets[2 * j] != m_ControlPointsNewPos[2 * j] ||
-          m_MappedTargets[2 * j + 1] != m_ControlPointsNewPos[2 * j + 1]) {
-        moved = j;
-        ++movedCount;
-      }
-    }
+    moved = DeformSingleMovedPoint(m_MappedTargets, m_ControlPointsNewPos, N, movedCount);
   }
   const double dx = moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved] - m_MappedTargets[2 * moved];
   const double dy =
       moved < 0 ? 0.0 : m_ControlPointsNewPos[2 * moved + 1] - m_MappedTargets[2 * moved + 1];
   const double motion = std::fabs(dx) + std::fabs(dy);
-  if (movedCount == 1 && m_PointMoves < kPointMovesBetweenProducts &&
-      m_MotionSinceProduct + motion <= kMotionBetweenProducts) {
+  if (movedCount == 1 && m_DragBudget.Allows(motion)) {
     // A drag: the moved point's coordinates times its motion.
     const double* coords = m_VertexCoords.data() + static_cast<size_t>(moved) * V;
     for (int i = 0; i < V; ++i) {
@@ -160,8 +131,7 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
     }
     m_MappedTargets[2 * moved] = m_ControlPointsNewPos[2 * moved];
     m_MappedTargets[2 * moved + 1] = m_ControlPointsNewPos[2 * moved + 1];
-    ++m_PointMoves;
-    m_MotionSinceProduct += motion;
+    m_DragBudget.Spend(motion);
   } else if (movedCount > 0) {
     // (V x N) coordinates times the interleaved targets, x and y apart.
     for (int axis = 0; axis < 2; ++axis) {
@@ -169,14 +139,13 @@ void DeformMeanValueCoords::UpdateMappedPositions() {
                            m_ControlPointsNewPos.data() + axis, 2, mappedX + axis * V, 1);
     }
     m_MappedTargets = m_ControlPointsNewPos;
-    m_PointMoves = 0;
-    m_MotionSinceProduct = 0.0;
+    m_DragBudget.Reset();
   }
   m_MappedValid = true;
 }
 
 void DeformMeanValueCoords::MapMeshVertices() {
-  if (m_Vertices.size() * (m_ControlPointsOrigPos.size() / 2) > kMostTableEntries) {
+  if (m_Vertices.size() * (m_ControlPointsOrigPos.size() / 2) > kDeformMostTableEntries) {
     m_CoordsValid = false;
     VezEvadezator::MapMeshVertices();
     return;
@@ -193,10 +162,7 @@ void DeformMeanValueCoords::MapMeshVertices() {
   ZU_ASSERT(m_ControlPointsNewPos.size()==m_ControlPointsOrigPos.size());
 
   if (N < 3) {
-    for (ImgVertex& vertex : m_Vertices) {
-      vertex.m_fX = vertex.m_fRestX;
-      vertex.m_fY = vertex.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   m_Mapped.resize(2 * static_cast<size_t>(V));

@@ -1,6 +1,7 @@
 #ifndef DEFORM_MEAN_VALUE_COORDS_H
 #define DEFORM_MEAN_VALUE_COORDS_H
 
+#include "DeformDragUpdates.h"
 #include "VezEvadezator.h"
 
 #include <vector>
@@ -55,13 +56,12 @@ class DeformMeanValueCoords : public VezEvadezator {
   int m_CoordsVertexCount;
   bool m_CoordsValid;
   // The mapped vertices (V x values, then V y values) for the targets in
-  // m_MappedTargets, and how many single-point updates they have had since
-  // the last full product, moving the points how far in all (|dx| + |dy|).
+  // m_MappedTargets, and the single-point updates they have had since the
+  // last full product.
   std::vector<double> m_Mapped;
   std::vector<double> m_MappedTargets;
   bool m_MappedValid;
-  int m_PointMoves;
-  double m_MotionSinceProduct;
+  DeformDragBudget m_DragBudget;
   // Scratch of one MapPoint, kept to avoid allocating on every call.
   std::vector<double> m_PointCoords;
 };

@@ -19,8 +19,6 @@ const double kSingular = 1e-12;
 
 LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
 
-bool IsFinite(const LinAlgComplex& c) { return std::isfinite(c.re) && std::isfinite(c.im); }
-
 // Entries of a 2 x 2 Moebius matrix, read once.
 struct Moebius {
   LinAlgComplex a, b, c, d;
@@ -36,7 +34,7 @@ struct Moebius {
   // A map of points, not a constant: finite entries and ad - bc clearly
   // away from zero.
   bool Regular() const {
-    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c) || !IsFinite(d)) return false;
+    if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || !d.IsFinite()) return false;
     const double det = (a * d - b * c).Power();
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
     return scale > 0 && det > kSingular * scale;
@@ -368,7 +366,7 @@ bool DeformQuasiConf::FillAffineOn4Pnt(LinAlgVectorComplex& tZ, LinAlgVectorComp
   if (!(det.Power() > kSingular * dz1.Power() * dz2.Power())) return false;
   const LinAlgComplex a = (dw1 * Conj(dz2) - Conj(dz1) * dw2) / det;
   const LinAlgComplex b = (dz1 * dw2 - dz2 * dw1) / det;
-  if (!IsFinite(a) || !IsFinite(b)) return false;
+  if (!a.IsFinite() || !b.IsFinite()) return false;
   m_AffineCoeffs(0, 0) = a.re;
   m_AffineCoeffs(0, 1) = a.im;
   m_AffineCoeffs(1, 0) = b.re;
@@ -427,7 +425,7 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     const LinAlgComplex w = ws.c(0) + ws.c(1) * z + ws.c(2) * Conj(z);
     InvertInPlace(ws.Wm);
     const LinAlgComplex mapped = MobiusTransform(ws.Wm, w);
-    if (IsFinite(mapped)) tP(i) = mapped;
+    if (mapped.IsFinite()) tP(i) = mapped;
   }
 }
 
@@ -492,10 +490,7 @@ void DeformQuasiConf::TweakParameter(double d) {
 void DeformQuasiConf::ResetToRest() {
   if (m_ControlPointsNewPos.empty()) return;
   m_NeedsDeform = true;
-  for (ImgVertex& v : m_Vertices) {
-    v.m_fX = v.m_fRestX;
-    v.m_fY = v.m_fRestY;
-  }
+  PlaceAtRest(m_Vertices);
   PrepareDeformator();
   Deform();
 }
@@ -504,20 +499,11 @@ void DeformQuasiConf::ResetToRest() {
 // Control points
 
 void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* outY) {
-  double minDist = 0;
-  const int ctrlToVertex = NearestVertex(x, y, minDist, false, m_SnapToNonWhite);
-  // Where nothing is found (no mesh, or every vertex transparent) the point
-  // is taken where it is given.
-  *outX = ctrlToVertex == -1 ? x : m_Vertices[ctrlToVertex].m_fX;
-  *outY = ctrlToVertex == -1 ? y : m_Vertices[ctrlToVertex].m_fY;
-  std::cout << "actual=[" << *outX << ", " << *outY << "]" << std::endl;
-  const bool snapped = !m_Vertices.empty();
-  if (snapped) ZU_ASSERT(minDist<3.40282347e+38F);
+  SnapControlPoint(x, y, outX, outY, m_SnapToNonWhite);
   m_ControlPointsOrigPos.push_back(*outX);
   m_ControlPointsOrigPos.push_back(*outY);
   m_ControlPointsNewPos.push_back(*outX);
   m_ControlPointsNewPos.push_back(*outY);
-  if (snapped) ZU_ASSERT(ctrlToVertex!=-1);
   // A batch of points is prepared once, after its last point.
   if (m_ControlPointsOrigPos.size() >= 8 && !InControlPointBatch()) PrepareDeformator();
 }
@@ -560,7 +546,7 @@ void DeformQuasiConf::PrepareDeformator() {
   const Moebius restMap(m_MobiusZ);
   for (int k = 0; k < N; ++k) {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
-    if (!IsFinite(z(k))) return;
+    if (!z(k).IsFinite()) return;
   }
   // Rest points in fewer than three spots have no normal position: the
   // map found would send them anywhere.
@@ -643,7 +629,7 @@ void DeformQuasiConf::DeformPipeline() {
   for (int k = 0; k < N; ++k) {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
     w(k) = map(LinAlgComplex(m_ControlPointsNewPos[2 * k], m_ControlPointsNewPos[2 * k + 1]));
-    if (!IsFinite(w(k))) return;
+    if (!w(k).IsFinite()) return;
   }
   if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return;
   if (m_Mode == INTER_OP_MEAN_VAL_COORDS) FillNPointInterpMVC(z, w);
@@ -663,7 +649,7 @@ LinAlgComplex DeformQuasiConf::MapThroughPipeline(LinAlgComplex rest, bool& move
     default: return rest;
   }
   w = MobiusTransform(m_MobiusW, w);
-  if (!IsFinite(w)) return rest;
+  if (!w.IsFinite()) return rest;
   moved = true;
   return w;
 }
@@ -682,7 +668,7 @@ void DeformQuasiConf::MapPoint(double x, double y, double& outX, double& outY) {
       }
       P(0) = w;
       QCONF_FPI_MLS(Z, W, P, tP);
-      if (IsFinite(tP(0))) w = tP(0);
+      if (tP(0).IsFinite()) w = tP(0);
     }
   } else {
     bool moved = false;
@@ -731,10 +717,7 @@ void DeformQuasiConf::MapMeshVertices() {
   }
   const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
   if (identity) {
-    for (ImgVertex& v : m_Vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   m_Profiler.startedProcess("DeformQuad");
@@ -766,7 +749,7 @@ void DeformQuasiConf::MapMeshVertices() {
       w = LinAlgComplex(m_CombinedTargets[i], m_CombinedTargets[V + i]);
     }
     w = inverseTargetMap(w);
-    if (!IsFinite(w)) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
+    if (!w.IsFinite()) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
     v.m_fX = w.re;
     v.m_fY = w.im;
   }
@@ -818,11 +801,11 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
     // targets: w = [1, z, conj z] c = sum_j h_j Wn_j with h_j = r_j conj(g_j),
     // g the least-norm solution of (D F)^H g = conj([1, z, conj z]).
     const LinAlgComplex z = restMap(P);
-    bool finite = IsFinite(z);
+    bool finite = z.IsFinite();
     for (int j = 0; j < N; ++j) {
       const LinAlgComplex zn = restMap(Z(j));
       normalised[j] = zn;
-      finite = finite && IsFinite(zn);
+      finite = finite && zn.IsFinite();
       const double r = weights(j);
       // Row k of (D F)^H is the conjugate of column k of D F.
       fit[3 * j + 0] = LinAlgComplex(r, 0);
@@ -891,7 +874,7 @@ bool DeformQuasiConf::TargetNormalisation(int vertex, LinAlgComplex* x) {
 bool DeformQuasiConf::InverseIteration(LinAlgComplex* basis) {
   const LinAlgComplex* R = m_Triangle.data();
   for (int k = 0; k < 6; ++k) {
-    if (!(R[k * 6 + k].Power() > 0) || !IsFinite(R[k * 6 + k])) return false;
+    if (!(R[k * 6 + k].Power() > 0) || !R[k * 6 + k].IsFinite()) return false;
   }
   LinAlgComplex* next = m_Iterate.data();
   double previousChange = 0;
@@ -945,7 +928,7 @@ bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
   LinAlgComplex w(0, 0);
   for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
   out = targetMap.Inverse(w);
-  return IsFinite(out);
+  return out.IsFinite();
 }
 
 void DeformQuasiConf::DeformMovingLeastSquares() {
@@ -953,10 +936,7 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
   const int V = static_cast<int>(m_Vertices.size());
   if (m_DeformationType != DEFORM_REGULAR_MESH) return;
   if (N < 4) {
-    for (ImgVertex& v : m_Vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    PlaceAtRest(m_Vertices);
     return;
   }
   bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);

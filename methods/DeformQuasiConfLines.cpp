@@ -12,8 +12,6 @@ namespace {
 
 const int kLineSamples = 10;
 
-bool IsFinite(const LinAlgComplex& c) { return std::isfinite(c.re) && std::isfinite(c.im); }
-
 void SetIdentity(LinAlgMatrixComplex& M) {
   M(0, 0) = M(1, 1) = LinAlgComplex(1, 0);
   M(0, 1) = M(1, 0) = LinAlgComplex(0, 0);
@@ -42,7 +40,7 @@ void DeformQuasiConf::PrepareLineConstraints() {
   // distance comes out 0.
   bool distinct = true;
   for (int i = 0; i < 4; ++i) {
-    distinct = distinct && IsFinite(corners[i]);
+    distinct = distinct && corners[i].IsFinite();
     for (int j = i + 1; j < 4; ++j) distinct = distinct && (corners[i] - corners[j]).Power() > 0;
   }
   if (!distinct) {
@@ -94,10 +92,7 @@ void DeformQuasiConf::MapMeshVerticesByLines() {
     m_LineConstraints[0]->TransformVertices(m_Vertices);
     return;
   }
-  for (ImgVertex& v : m_Vertices) {
-    v.m_fX = v.m_fRestX;
-    v.m_fY = v.m_fRestY;
-  }
+  PlaceAtRest(m_Vertices);
 }
 
 bool DeformQuasiConf::DrawLineConstraints(VezEvadezWindow* window) {

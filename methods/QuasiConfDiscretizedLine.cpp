@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsFinite(const LinAlgComplex& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-
 double Dot(const LinAlgComplex& a, const LinAlgComplex& b) { return a.re * b.re + a.im * b.im; }
 
 }  // namespace
@@ -53,7 +51,7 @@ QuasiConfDiscretizedLine::QuasiConfDiscretizedLine(LinAlgComplex p1, LinAlgCompl
 LinAlgComplex QuasiConfDiscretizedLine::TurnedNormal(double offset) {
   const LinAlgComplex d = TransformBySimilarity(m_RestP1 + m_Normal * offset) - m_CurP1;
   const LinAlgComplex n = d / d.Power();
-  if (IsFinite(n)) m_CurNormal = n;
+  if (n.IsFinite()) m_CurNormal = n;
   return m_CurNormal;
 }
 

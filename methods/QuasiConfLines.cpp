@@ -14,8 +14,6 @@ namespace {
 // no reliable digit: centres that coincide or nearly do.
 const double kMinFitRcond = 1e-14;
 
-bool IsFinite(const LinAlgComplex& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-
 // U(r) = r^2 log r^2 from the squared distance, 0 at r = 0.
 double Kernel(const LinAlgComplex& a, const LinAlgComplex& b) {
   const double r = (a - b).Power();
@@ -28,7 +26,7 @@ double Kernel(const LinAlgComplex& a, const LinAlgComplex& b) {
 bool IsUsableMobius(const LinAlgMatrixComplex& mobius) {
   double scale = 0;
   for (int k = 0; k < 4; ++k) {
-    if (!IsFinite(mobius.data[k])) return false;
+    if (!mobius.data[k].IsFinite()) return false;
     scale = std::fmax(scale, mobius.data[k].Power());
   }
   const LinAlgComplex* e = mobius.data;  // column-major: a, c, b, d
@@ -191,7 +189,7 @@ bool QuasiConfLines::EnsureFit() {
   const int m = (int)m_CentreScratch.size();
   ZU_ASSERT(m_pTPSCoeffs->Rows()==m+3);
   for (const LinAlgComplex& c : m_CentreScratch)
-    if (!IsFinite(c)) return false;
+    if (!c.IsFinite()) return false;
   auto system = std::make_unique<LinAlgMatrixReal>(m + 3, m + 3, 0.0);
   LinAlgMatrixReal& L = *system;
   for (int i = 0; i < m; ++i)
@@ -258,7 +256,7 @@ void QuasiConfLines::Refuse(const char* why) {
 bool QuasiConfLines::Update(std::vector<LinAlgComplex>& newLines, LinAlgMatrixComplex& mobius) {
   ZU_ASSERT(newLines.size()==4);
   for (const LinAlgComplex& corner : newLines) {
-    if (!IsFinite(corner)) {
+    if (!corner.IsFinite()) {
       Refuse("a corner is no number");
       return false;
     }
@@ -346,10 +344,7 @@ LinAlgComplex QuasiConfLines::TransformByFPITPS(LinAlgComplex z) {
 
 void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices) {
   if (m_TPSCentres.empty()) {
-    for (VezEvadezator::ImgVertex& v : vertices) {
-      v.m_fX = v.m_fRestX;
-      v.m_fY = v.m_fRestY;
-    }
+    VezEvadezator::PlaceAtRest(vertices);
     return;
   }
   if (!m_KernelsValid || &vertices != m_pVertices || m_VertexRule.size() != vertices.size()) {

@@ -14,8 +14,6 @@ namespace {
 
 double Dot(const LinAlgComplex& a, const LinAlgComplex& b) { return a.re * b.re + a.im * b.im; }
 
-bool IsFinite(const LinAlgComplex& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-
 // Every pixel around the face's texture footprint is transparent; a range
 // that holds no pixel counts as transparent too.
 bool IsWhollyTransparent(R2Image& image, VezEvadezator* deformer,
@@ -75,7 +73,7 @@ void QuasiConfLines::FillVertexToSectionMap(R2Image& image, VezEvadezator* defor
     // A collapsed face, or one at no number, has no edges to test: it joins
     // nothing, as a wall would. An edge too short for its length to be
     // told from 0 counts as collapsed.
-    bool usable = IsFinite(a) && IsFinite(b) && IsFinite(c) && (a - b).Power() > 0 &&
+    bool usable = a.IsFinite() && b.IsFinite() && c.IsFinite() && (a - b).Power() > 0 &&
                   (a - c).Power() > 0 && (b - c).Power() > 0;
     for (const VezEvadezator::ImgVertex* v : corners)
       usable = usable && std::isfinite(v->m_fU) && std::isfinite(v->m_fV);
