@@ -106,6 +106,18 @@ std::vector<DistanceCase> DistanceCases() {
          const R3Cone cone = RandomCone(r);
          return Configuration{SampledPoint(p), SampledCone(cone), R3Distance(p, cone)};
        }},
+      // Points around the cone, many inside it: far points alone never test
+      // which end of the axis is the apex.
+      {"point-cone near",
+       [](std::mt19937& r) {
+         const R3Cone cone = RandomCone(r);
+         const R3Span& axis = cone.Axis();
+         R3Vector across = axis.Vector() % RandomUnitVector(r);
+         across.Normalize();
+         const R3Point p = axis.Start() + axis.Vector() * (axis.Length() * RandomUniform(r, -0.2, 1.2)) +
+                           across * (cone.Radius() * RandomUniform(r, 0.0, 1.3));
+         return Configuration{SampledPoint(p), SampledCone(cone), R3Distance(p, cone)};
+       }},
       {"line-line",
        [](std::mt19937& r) {
          const R3Line a = RandomLine(r);
@@ -342,6 +354,28 @@ TEST(R3Distance, SignedDistancesFromPlanesAgreeWithSampledHeights) {
     // Unsigned distances are the signed ones without their sign.
     EXPECT_NEAR(R3Distance(plane, box), std::fabs(R3SignedDistance(plane, box)), 1e-12);
     EXPECT_NEAR(R3Distance(span, plane), std::fabs(R3SignedDistance(plane, span)), 1e-12);
+  }
+}
+
+TEST(R3Distance, PointsAroundAConeAreAsFarAsItsNearestPoint) {
+  // Base centre at the origin, apex (0, 0, 2), base radius 1: the side leans
+  // in by 1 over a height of 2, so its outward normal is (2, 0, 1)/sqrt(5).
+  const R3Cone cone(R3null_point, R3Point(0, 0, 2), 1.0);
+  const struct {
+    R3Point point;
+    double distance;
+  } cases[] = {
+      {R3Point(0.5, 0, 0.1), 0.0},                   // inside, near the base
+      {R3Point(0, 0.02, 1.9), 0.0},                  // inside, near the apex
+      {R3Point(0.3, 0, 1.8), 0.4 / std::sqrt(5.0)},  // outside the narrow end, across the side
+      {R3Point(0, -0.9, 0.3), 0.1 / std::sqrt(5.0)},  // just outside the wide end's side
+      {R3Point(1.5, 0, 1), 2.0 / std::sqrt(5.0)},     // far across the side
+      {R3Point(0, 0, 3), 1.0},                       // beyond the apex, on the axis
+      {R3Point(2, 0, 0.2), std::sqrt(1.04)},         // nearest to the base rim
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(R3Distance(c.point, cone), c.distance, 1e-12)
+        << c.point.x << " " << c.point.y << " " << c.point.z;
   }
 }
 

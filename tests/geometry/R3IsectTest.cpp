@@ -779,6 +779,33 @@ TEST(R3Intersects, SpansAgainstShapesStopAtTheirEnd) {
   EXPECT_TRUE(box.Intersects(R3Span(R3Point(0.5, 0.5, 3), R3Point(0.5, 0.5, 0.5))));
 }
 
+TEST(R3Intersects, LinesEnterSpheresAtTheNearCrossingAlongTheirDirection) {
+  const R3Sphere unit(R3null_point, 1);
+  const R3Sphere offCentre(R3Point(1, 2, 3), 2);
+  const struct {
+    const R3Sphere* sphere;
+    R3Line line;
+    int result;
+    R3Point point;
+  } cases[] = {
+      {&unit, R3Line(R3Point(-5, 0, 0), R3posx_vector), 4, R3Point(-1, 0, 0)},
+      {&unit, R3Line(R3Point(5, 0, 0), R3negx_vector), 4, R3Point(1, 0, 0)},
+      // The crossing comes first along the direction, wherever the line's point is.
+      {&unit, R3Line(R3Point(5, 0, 0), R3posx_vector), 4, R3Point(-1, 0, 0)},
+      {&unit, R3Line(R3Point(-5, 0.6, 0), R3posx_vector), 4, R3Point(-0.8, 0.6, 0)},
+      {&unit, R3Line(R3Point(-5, 0, 1), R3posx_vector), 1, R3Point(0, 0, 1)},
+      {&offCentre, R3Line(R3Point(1, 2, -4), R3posz_vector), 4, R3Point(1, 2, 1)},
+      // A line through a point inside the sphere meets it there.
+      {&unit, R3Line(R3Point(0.5, 0, 0), R3posy_vector), 4, R3Point(0.5, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    R3Point point(99, 99, 99);
+    EXPECT_EQ(R3Intersects(c.line, *c.sphere, &point), c.result);
+    ExpectNear(point, c.point, 1e-12);
+  }
+  EXPECT_EQ(R3Intersects(R3Line(R3Point(-5, 2, 0), R3posx_vector), unit), 0);
+}
+
 TEST(R3Intersects, TangentsTouchWithoutARootOfANegativeNumber) {
   const R3Sphere sphere(R3null_point, 1);
   // Grazing the sphere within the tolerance, a hair outside it.
