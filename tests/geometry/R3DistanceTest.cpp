@@ -114,8 +114,9 @@ std::vector<DistanceCase> DistanceCases() {
          const R3Span& axis = cone.Axis();
          R3Vector across = axis.Vector() % RandomUnitVector(r);
          across.Normalize();
-         const R3Point p = axis.Start() + axis.Vector() * (axis.Length() * RandomUniform(r, -0.2, 1.2)) +
-                           across * (cone.Radius() * RandomUniform(r, 0.0, 1.3));
+         const double along = axis.Length() * RandomUniform(r, -0.2, 1.2);
+         const double out = cone.Radius() * RandomUniform(r, 0.0, 1.3);
+         const R3Point p = axis.Start() + axis.Vector() * along + across * out;
          return Configuration{SampledPoint(p), SampledCone(cone), R3Distance(p, cone)};
        }},
       {"line-line",
