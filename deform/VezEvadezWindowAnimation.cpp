@@ -93,9 +93,10 @@ void VezEvadezWindow::PrepareAnimationOutput(const char* outputPrefix) {
     struct stat status;
     if (stat(level.c_str(), &status) != 0) {
       const bool made = mkdir(level.c_str(), 0777) == 0 || errno == EEXIST;
+      const int why = errno;
       if (!made) {
         std::cerr << "[ERROR] AnimationOutput " << prefix << ": cannot make the folder " << level
-                  << " (" << std::strerror(errno) << ")" << std::endl;
+                  << " (" << std::strerror(why) << ")" << std::endl;
       }
       ZU_ASSERT(made);
       continue;
@@ -108,9 +109,10 @@ void VezEvadezWindow::PrepareAnimationOutput(const char* outputPrefix) {
     ZU_ASSERT(folderLevel);
   }
   const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
+  const int why = errno;
   if (!writable) {
     std::cerr << "[ERROR] AnimationOutput " << prefix << ": cannot write into the folder "
-              << folder << " (" << std::strerror(errno) << ")" << std::endl;
+              << folder << " (" << std::strerror(why) << ")" << std::endl;
   }
   ZU_ASSERT(writable);
 }

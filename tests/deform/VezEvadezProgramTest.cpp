@@ -264,21 +264,23 @@ TEST(Program, BrokenAnimationFilesStopBeforeAnyFrame) {
 TEST(Program, AnimationOutputFolderIsMadeOrTheAnimationStops) {
   struct Case {
     const char* name;
-    std::string output;  // AnimationOutput, inside the test's folder
-    std::string folder;  // where the frames go, and the start of their names
+    std::string output;  // AnimationOutput; DIR stands for the test's folder
+    std::string folder;  // where the frames go, inside the test's folder
     std::string frameNames;
     int status;
     std::vector<std::string> written;
-    std::string message;  // on the error stream; DIR stands for the test's folder
+    std::string message;  // on the error stream
   };
   const Case cases[] = {
-      {"missing folders are made", "new/deeper/frames-", "new/deeper", "frames-", 0,
+      {"missing folders are made", "DIR/new/deeper/frames-", "new/deeper", "frames-", 0,
        {"frames-Anim000000.jpg", "frames-Anim000001.jpg"}, ""},
-      {"a file in the way", "file.txt/frames/", ".", "Anim", -SIGABRT, {},
+      {"a file in the way", "DIR/file.txt/frames/", ".", "Anim", -SIGABRT, {},
        "[ERROR] AnimationOutput DIR/file.txt/frames/: DIR/file.txt is not a folder\n"},
+      {"a folder that cannot be made", "/proc/vz-frames/", ".", "Anim", -SIGABRT, {},
+       "[ERROR] AnimationOutput /proc/vz-frames/: cannot make the folder /proc/vz-frames ("},
       // The second frame's name is taken by a folder: the first frame is
       // written, then the animation stops.
-      {"a frame that cannot be written", "taken/", "taken", "Anim", -SIGABRT,
+      {"a frame that cannot be written", "DIR/taken/", "taken", "Anim", -SIGABRT,
        {"Anim000000.jpg", "Anim000001.jpg"},
        "Unable to open image file: DIR/taken/Anim000001.jpg\n"
        "[ERROR] Cannot write animation frame DIR/taken/Anim000001.jpg; the animation stops\n"},
@@ -286,11 +288,17 @@ TEST(Program, AnimationOutputFolderIsMadeOrTheAnimationStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
+    auto inDir = [&](std::string text) {
+      for (size_t at = text.find("DIR"); at != std::string::npos;
+           at = text.find("DIR", at + dir.Path().size()))
+        text.replace(at, 3, dir.Path());
+      return text;
+    };
     WriteFile(dir / "file.txt", "");
     ASSERT_EQ(system(("mkdir -p " + (dir / "taken/Anim000001.jpg")).c_str()), 0);
     WriteFile(dir / "anim.txt", kLine1 + kLine1 + "0.3 0.25 0.75 0.7\n");
     WriteFile(dir / "params.txt", OneCell(" AnimationFile " + (dir / "anim.txt") +
-                                          "\n AnimationOutput " + (dir / c.output) + "\n"));
+                                          "\n AnimationOutput " + inDir(c.output) + "\n"));
     Program program(dir, {dir / "params.txt"});
     if (c.status == 0) {
       ASSERT_TRUE(program.WaitFor("Animation Terminated!"));
@@ -301,11 +309,7 @@ TEST(Program, AnimationOutputFolderIsMadeOrTheAnimationStops) {
     }
     EXPECT_EQ(program.Wait(), c.status);
     EXPECT_EQ(vztest::FilesStartingWith(dir / c.folder, c.frameNames), c.written);
-    std::string message = c.message;
-    for (size_t at = message.find("DIR"); at != std::string::npos;
-         at = message.find("DIR", at + dir.Path().size()))
-      message.replace(at, 3, dir.Path());
-    EXPECT_THAT(program.Err(), HasSubstr(message));
+    EXPECT_THAT(program.Err(), HasSubstr(inDir(c.message)));
   }
 }
 
