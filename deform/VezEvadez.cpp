@@ -89,6 +89,11 @@ const DeformatorType kDeformatorTypes[] = {
        if (mlsType == "MLS_FIT_SIMILARITY") {
          return new DeformMLS(a.image, a.displayName, DeformMLS::MLS_FIT_SIMILARITY);
        }
+       if (mlsType != "MLS_RIGID") {
+         std::cerr << "[ERROR] Module " << a.moduleName.c_str()
+                   << " (Type DeformMLS) needs MLSType MLS_FIT_SIMILARITY or MLS_RIGID; it has "
+                   << (mlsType.isEmpty() ? "none" : mlsType.c_str()) << std::endl;
+       }
        ZU_ASSERT(mlsType=="MLS_RIGID");
        return new DeformMLS(a.image, a.displayName, DeformMLS::MLS_RIGID);
      }},
@@ -128,12 +133,31 @@ bool FlagOnUnlessOtherwise(ParamParser& params, const ZuString& module, const ch
   return !present || value == "true";
 }
 
+// The first of the key's first two values that reads as a number other than
+// its integer reading ("1e308" reads as the integer 1, "2.5" as 2); the empty
+// text when there is none.
+ZuString NotWholeNumber(ParamParser& params, const ZuString& module, const char* key) {
+  bool present = false;
+  const ZuStringList& texts = params.GetStrValues(module, key, present);
+  for (int k = 0; k < texts.count() && k < 2; k++) {
+    bool isInt = false, isNumber = false;
+    const int whole = texts[k].toInt(&isInt);
+    const double number = texts[k].toDouble(&isNumber);
+    if (isNumber && (!isInt || number != whole)) return texts[k];
+  }
+  return ZuString();
+}
+
 void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* deformator) {
   bool ok = false;
   std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
   int resX = 10, resY = 10;
-  // Below one cell per side the mesh would be empty or divide by zero.
-  if (!ok || resolution.size() < 2 || resolution[0] < 1 || resolution[1] < 1) {
+  const ZuString notWhole = NotWholeNumber(params, setting, "MeshResolution");
+  if (!notWhole.isEmpty()) {
+    std::cout << "[WARNING] MeshResolution of module " << setting.c_str() << ": "
+              << notWhole.c_str() << " is not a whole number. Set to default=10x10" << std::endl;
+  } else if (!ok || resolution.size() < 2 || resolution[0] < 1 || resolution[1] < 1) {
+    // Below one cell per side the mesh would be empty or divide by zero.
     std::cout << "[WARNING] Mesh Resolution is not give. Set to default=10x10" << std::endl;
   } else {
     resX = resolution[0];
@@ -178,7 +202,15 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   if (color.size() == 3) transparentColor = RNRgb(color[0], color[1], color[2]);
 
   // Missing, the getter's -1.0 makes nothing transparent.
-  const double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
+  double threshold = params.GetDoubleValue(setting, "TransparencyThreshold", ok);
+  bool hasThreshold = false;
+  const ZuString thresholdText = params.GetStrValue(setting, "TransparencyThreshold", hasThreshold);
+  if (hasThreshold && !ok) {
+    std::cout << "[WARNING] TransparencyThreshold of module " << setting.c_str() << ": "
+              << thresholdText.c_str() << " is not a number. Set to default=-1 (nothing "
+              << "transparent)" << std::endl;
+    threshold = -1.0;
+  }
 
   deformator->SwitchMeshBasedDeformation(resX, resY, drawMesh, whiteToTransparent,
                                          transparentColor, threshold, xmin, xmax, ymin, ymax);
@@ -238,7 +270,24 @@ VezEvadezator* GetDeformator(ParamParser& params, const ZuString& moduleName, R2
     }
   }
 
-  if (!initCtrlPnts.empty()) deformator->InitializeCtrlPntState(initCtrlPnts, deformCtrlPnts);
+  if (!initCtrlPnts.empty()) {
+    for (const std::vector<double>* values : {&initCtrlPnts, &deformCtrlPnts}) {
+      const bool pairs = values->size() % 2 == 0;
+      if (!pairs) {
+        std::cerr << "[ERROR] " << (values == &initCtrlPnts ? "InitCtrlPnts" : "DeformCtrlPnts")
+                  << ": " << values->size() << " values do not make x, y pairs" << std::endl;
+      }
+      ZU_ASSERT(pairs);
+    }
+    const bool targetsFit = deformCtrlPnts.size() <= initCtrlPnts.size();
+    if (!targetsFit) {
+      std::cerr << "[ERROR] DeformCtrlPnts holds " << deformCtrlPnts.size()
+                << " values, more than the " << initCtrlPnts.size() << " of InitCtrlPnts"
+                << std::endl;
+    }
+    ZU_ASSERT(targetsFit);
+    deformator->InitializeCtrlPntState(initCtrlPnts, deformCtrlPnts);
+  }
 
   if (history.count() >= 2) {
     std::cout << "Loading History" << std::endl;

@@ -11,6 +11,10 @@
 #include "ZuAssert.h"
 
 int main(int argc, const char** argv) {
+  if (argc < 2) {
+    std::cerr << "Usage: " << (argc > 0 ? argv[0] : "vezevadez")
+              << " <parameter file> [parameter tokens ...]" << std::endl;
+  }
   ZU_ASSERT(argc>=2);
   ParamParser params(ZuString(argv[1]), argv + 2, argc - 2);
 

@@ -209,10 +209,10 @@ void VezEvadezWindow::RenderText(const char* text, double x, double y, double r,
   for (const char* c = text; *c != '\0'; c++) glutBitmapCharacter(glutFont, (unsigned char)*c);
 }
 
-void VezEvadezWindow::PrintScreen(const char* fileName) {
+bool VezEvadezWindow::PrintScreen(const char* fileName) {
   R2Image image(m_Width, m_Height, 3);
   image.Capture();
-  image.WriteJPEG(fileName);
+  return image.WriteJPEG(fileName) != 0;
 }
 
 void GLUTRedraw() { VezEvadezWindow::s_MainGLUTWindow->GLUTRedrawCallback(); }

@@ -50,8 +50,9 @@ class VezEvadezWindow {
   // Draws text at (x, y, 0) of the current frame; font 0 Helvetica 10,
   // 1 Helvetica 12, 2 Times Roman 24, anything else draws nothing.
   void RenderText(const char* text, double x, double y, double r, double g, double b, int font);
-  // Writes the window's current read buffer as a JPEG file.
-  void PrintScreen(const char* fileName);
+  // Writes the window's current read buffer as a JPEG file; false when the
+  // file cannot be written.
+  bool PrintScreen(const char* fileName);
 
   // Keys and mouse. Positions of the three control-point operations are in
   // window fractions.
@@ -75,6 +76,11 @@ class VezEvadezWindow {
   // The caller owns the stream, positioned at line 3.
   static std::ifstream* StartAnimationFile(const char* fileName, std::vector<double>& rest,
                                            std::vector<double>& targets);
+  // Makes the folder that the frame files named by outputPrefix go to (the
+  // part up to its last '/', else the working folder) with every missing
+  // level; stops the program with a message naming it when it cannot be
+  // made or written into.
+  static void PrepareAnimationOutput(const char* outputPrefix);
   // The stream failed without reaching its end (a read error): it never
   // would, so the animation ends.
   static bool AnimationReadFailed(const std::ifstream& in) { return in.fail() && !in.eof(); }

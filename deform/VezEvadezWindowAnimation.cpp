@@ -1,9 +1,13 @@
 // Animation playback: control-point positions read line by line, every
 // resulting window image written as a numbered JPEG file.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "VezEvadezWindow.h"
@@ -78,11 +82,47 @@ std::ifstream* VezEvadezWindow::StartAnimationFile(const char* fileName, std::ve
   return stream;
 }
 
+void VezEvadezWindow::PrepareAnimationOutput(const char* outputPrefix) {
+  const std::string prefix = outputPrefix != nullptr ? outputPrefix : "";
+  const size_t lastSlash = prefix.rfind('/');
+  const std::string folder = lastSlash == std::string::npos ? "." : prefix.substr(0, lastSlash + 1);
+  // Each level in turn, as "mkdir -p" does: a fresh clone has no out/.
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    struct stat status;
+    if (stat(level.c_str(), &status) != 0) {
+      const bool made = mkdir(level.c_str(), 0777) == 0 || errno == EEXIST;
+      const int why = errno;
+      if (!made) {
+        std::cerr << "[ERROR] AnimationOutput " << prefix << ": cannot make the folder " << level
+                  << " (" << std::strerror(why) << ")" << std::endl;
+      }
+      ZU_ASSERT(made);
+      continue;
+    }
+    const bool folderLevel = S_ISDIR(status.st_mode);
+    if (!folderLevel) {
+      std::cerr << "[ERROR] AnimationOutput " << prefix << ": " << level << " is not a folder"
+                << std::endl;
+    }
+    ZU_ASSERT(folderLevel);
+  }
+  const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
+  const int why = errno;
+  if (!writable) {
+    std::cerr << "[ERROR] AnimationOutput " << prefix << ": cannot write into the folder "
+              << folder << " (" << std::strerror(why) << ")" << std::endl;
+  }
+  ZU_ASSERT(writable);
+}
+
 void VezEvadezWindow::Animation(const char* fileName, const char* outputPrefix, const char* tag) {
   m_AnimPrefix = ZuString(outputPrefix) + tag;
   m_AnimFileName = ZuString(fileName);
   std::vector<double> restValues, targetValues;
   m_AnimStream = StartAnimationFile(fileName, restValues, targetValues);
+  PrepareAnimationOutput(outputPrefix);
   m_AnimLine = 2;
   m_AnimValuesPerLine = (int)restValues.size();
   // The animation's points come after any the deformers already have; its
@@ -109,7 +149,14 @@ bool VezEvadezWindow::AnimationUpdate() {
   char number[16];
   std::snprintf(number, sizeof(number), "%06d", m_AnimFrame);
   const ZuString frameName = m_AnimPrefix + number + ".jpg";
-  PrintScreen(frameName.c_str());
+  // A frame that cannot be written would leave a gap in the sequence that
+  // nothing else reports.
+  const bool written = PrintScreen(frameName.c_str());
+  if (!written) {
+    std::cerr << "[ERROR] Cannot write animation frame " << frameName.c_str()
+              << "; the animation stops" << std::endl;
+  }
+  ZU_ASSERT(written);
 
   ZuStringList tokens = ReadValueLine(*m_AnimStream);
   // The next update ends the animation.

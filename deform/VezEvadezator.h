@@ -104,6 +104,10 @@ class VezEvadezator {
                                  double g, double b);
   virtual void DrawAsTexture();
   virtual void LoadIntoTexture();
+  // The display name just above the square, from a fifth of its width; a name
+  // that would run past the cell starts further left, then in a smaller font,
+  // and is cut to what fits in the smallest, so titles never overlap.
+  void DrawName(VezEvadezWindow* window);
 
   // Setting up many control points at once (the initial points, an
   // animation's first lines) prepares and deforms once, after the last of

@@ -1,8 +1,11 @@
 // Drawing operations of the deformer base: texture, transparency, the image
 // as a quad or a mesh, control points and the name label.
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "R3Draw.h"
@@ -12,13 +15,68 @@
 #include "VezEvadezator.h"
 #include "ZuAssert.h"
 
+namespace {
+
+// Pixels per unit of x in the current frame: from its matrices and viewport,
+// so the label fits what is drawn whatever zoom or window size set them.
+double PixelsPerUnitX() {
+  GLdouble projection[16], modelview[16];
+  GLint viewport[4];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  double clipPerUnit = 0;  // row 0 of the projection times column 0 of the modelview
+  for (int k = 0; k < 4; k++) clipPerUnit += projection[4 * k] * modelview[k];
+  return std::fabs(clipPerUnit) * viewport[2] / 2;
+}
+
+int TextWidth(void* font, const std::string& text) {
+  int width = 0;
+  for (unsigned char c : text) width += glutBitmapWidth(font, c);
+  return width;
+}
+
+}  // namespace
+
 void VezEvadezator::Draw(VezEvadezWindow* window) {
   m_NeedsDeform = true;
   glDisable(GL_DEPTH_TEST);
   if (m_ReloadTexture) LoadIntoTexture();
   DrawAsTexture();
   DrawControlPoints(window);
-  window->RenderText(GetDeformatorName(), 0.2, 1.01, 0.5, 0.0, 0.0, 2);
+  DrawName(window);
+}
+
+void VezEvadezator::DrawName(VezEvadezWindow* window) {
+  const std::string name = GetDeformatorName();
+  const double pixels = PixelsPerUnitX();
+  if (!(pixels > 0)) return;
+  // The cell, in units of the square: its margin lies on either side.
+  const double margin = (1.0 - window->m_CellFill) / (2.0 * window->m_CellFill);
+  const double cellLeft = -margin, cellRight = 1.0 + margin;
+  // The window's fonts by number, largest first: Times Roman 24, Helvetica 12, 10.
+  const struct {
+    int number;
+    void* glut;
+  } fonts[] = {{2, GLUT_BITMAP_TIMES_ROMAN_24}, {1, GLUT_BITMAP_HELVETICA_12},
+               {0, GLUT_BITMAP_HELVETICA_10}};
+  for (const auto& font : fonts) {
+    const double width = TextWidth(font.glut, name) / pixels;
+    if (width > cellRight - cellLeft) continue;
+    // From a fifth of the square, moved left only as far as the cell's right
+    // edge asks.
+    const double x = std::max(cellLeft, std::min(0.2, cellRight - width));
+    window->RenderText(name.c_str(), x, 1.01, 0.5, 0.0, 0.0, font.number);
+    return;
+  }
+  // Too long even in the smallest font: as much as fits.
+  const double room = (cellRight - cellLeft) * pixels;
+  size_t fitting = 0;
+  for (int width = 0; fitting < name.size(); fitting++) {
+    width += glutBitmapWidth(GLUT_BITMAP_HELVETICA_10, (unsigned char)name[fitting]);
+    if (width > room) break;
+  }
+  window->RenderText(name.substr(0, fitting).c_str(), cellLeft, 1.01, 0.5, 0.0, 0.0, 0);
 }
 
 void VezEvadezator::LoadIntoTexture() {

@@ -68,23 +68,27 @@ R2Image MakeTestCard(int size) {
 }
 
 void WriteExampleAnimation(std::ostream& out, int frames) {
-  // Four control points around the rings, on mesh vertices of the example's
-  // 20 x 20 mesh; each circles its rest position, diagonal neighbours in step
-  // and the other pair half a turn behind, so the quadrilateral is twisted
-  // out of shape (no similarity or affine map follows it exactly) and comes
-  // back. The quadrilateral is not symmetric: for a square the Moebius
-  // normalisations of the quasi-conformal deformer have two equally good
-  // choices and switch between them as the points move.
-  const double rest[4][2] = {{0.25, 0.35}, {0.7, 0.2}, {0.75, 0.8}, {0.2, 0.65}};
+  // Four control points around the rings, on vertices of every mesh of the
+  // example: the 20 x 20 mesh over the unit square and the line cells' 22 x 24
+  // mesh over [0.2, 0.75] x [0.2, 0.8], the rectangle they span, on whose
+  // edges both constrained sides (points 0-1 and 2-3) end. Each point circles
+  // its rest position, diagonal neighbours in step and the other pair half a
+  // turn behind, so the quadrilateral is twisted out of shape (no similarity or
+  // affine map follows it exactly) and comes back: the first and the last
+  // line are the rest positions. The quadrilateral is not symmetric: for a
+  // square the Moebius normalisations of the quasi-conformal deformer have
+  // two equally good choices and switch between them as the points move.
+  const double rest[4][2] = {{0.2, 0.35}, {0.7, 0.2}, {0.75, 0.8}, {0.2, 0.65}};
   char value[32];
   for (int k = 0; k < 4; k++) {
     std::snprintf(value, sizeof(value), "%s%.6f %.6f", k ? " " : "", rest[k][0], rest[k][1]);
     out << value;
   }
   out << "\n";
+  const int last = frames > 1 ? frames - 1 : 1;
   for (int f = 0; f < frames; f++) {
-    const double t = 2 * kPi * f / frames;
-    const double amplitude = 0.06 * std::sin(kPi * f / frames);
+    const double t = 2 * kPi * f / last;
+    const double amplitude = 0.06 * std::sin(kPi * f / last);
     for (int k = 0; k < 4; k++) {
       const double phase = t + k * kPi;
       std::snprintf(value, sizeof(value), "%s%.6f %.6f", k ? " " : "",

@@ -234,7 +234,7 @@ int R2Image::Read(const char* filename) {
   if (HasExtension(extension, ".tif")) return ReadTIFF(filename);
   if (HasExtension(extension, ".raw")) return ReadRAW(filename);
   if (HasExtension(extension, ".grd")) return ReadGRD(filename);
-  std::fprintf(stderr, "Unrecognized image file extension");
+  std::fprintf(stderr, "Unrecognized image file extension\n");
   return 0;
 }
 
@@ -251,7 +251,7 @@ int R2Image::Write(const char* filename) const {
   if (HasExtension(extension, ".jpeg")) return WriteJPEG(filename);
   if (HasExtension(extension, ".tif")) return WriteTIFF(filename);
   if (HasExtension(extension, ".raw")) return WriteRAW(filename);
-  std::fprintf(stderr, "Unrecognized image file extension");
+  std::fprintf(stderr, "Unrecognized image file extension\n");
   return 0;
 }
 

@@ -29,11 +29,11 @@ int R2Image::ReadBMP(const char* filename) {
   if (!file) return 0;
   unsigned char header[54];
   if (std::fread(header, 1, sizeof(header), file.get()) != sizeof(header)) {
-    std::fprintf(stderr, "Error while reading BMP file %s", filename);
+    Report("Error while reading BMP file %s", filename);
     return 0;
   }
   if (header[0] != 'B' || header[1] != 'M') {
-    std::fprintf(stderr, "Bad signature in BMP file %s", filename);
+    Report("Bad signature in BMP file %s", filename);
     return 0;
   }
   unsigned int offset = GetLittleEndian(header + 10, 4);
@@ -42,14 +42,14 @@ int R2Image::ReadBMP(const char* filename) {
   unsigned int bitsPerPixel = GetLittleEndian(header + 28, 2);
   unsigned int compression = GetLittleEndian(header + 30, 4);
   if (bitsPerPixel != 24 || compression != 0) {
-    std::fprintf(stderr, "Unsupported BMP file %s (only uncompressed 24 bits per pixel)", filename);
+    Report("Unsupported BMP file %s (only uncompressed 24 bits per pixel)", filename);
     return 0;
   }
   // A negative height marks rows stored top row first.
   bool topDown = fileHeight < 0;
   if (topDown) fileHeight = -fileHeight;
   if (!IsSaneSize(fileWidth, fileHeight, 3)) {
-    std::fprintf(stderr, "Invalid image size in BMP file %s", filename);
+    Report("Invalid image size in BMP file %s", filename);
     return 0;
   }
   // The data-size field may be 0 or wrong: the rows alone say how much to read.
@@ -58,19 +58,19 @@ int R2Image::ReadBMP(const char* filename) {
   long long dataBytes = static_cast<long long>(rows) * rowBytes;
   if (offset < sizeof(header) || std::fseek(file.get(), offset, SEEK_SET) != 0 ||
       IsShorterThan(file.get(), dataBytes)) {
-    std::fprintf(stderr, "Error while reading BMP file %s", filename);
+    Report("Error while reading BMP file %s", filename);
     return 0;
   }
   R2Image image;
   if (!image.Allocate(static_cast<int>(fileWidth), rows, 3)) {
-    std::fprintf(stderr, "Unable to allocate memory for BMP file");
+    Report("Unable to allocate memory for BMP file");
     return 0;
   }
   for (int k = 0; k < rows; ++k) {
     unsigned char* row =
         image.pixels.get() + static_cast<size_t>(topDown ? rows - 1 - k : k) * rowBytes;
     if (std::fread(row, 1, rowBytes, file.get()) != static_cast<size_t>(rowBytes)) {
-      std::fprintf(stderr, "Error while reading BMP file %s", filename);
+      Report("Error while reading BMP file %s", filename);
       return 0;
     }
     for (int x = 0; x < image.width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
@@ -107,7 +107,7 @@ int R2Image::WriteBMP(const char* filename) const {
     std::fwrite(row.data(), 1, row.size(), file.get());
   }
   if (!FinishWriting(file)) {
-    std::fprintf(stderr, "Error while writing BMP file %s", filename);
+    Report("Error while writing BMP file %s", filename);
     return 0;
   }
   return 1;

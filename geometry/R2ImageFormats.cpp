@@ -1,6 +1,16 @@
 #include "R2ImageFormats.h"
 
+#include <cstdarg>
+
 namespace r2formats {
+
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
 
 bool IsSaneSize(long long width, long long height, long long ncomponents) {
   if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) return false;
@@ -18,9 +28,9 @@ bool IsShorterThan(FILE* file, long long bytes) {
   return left < bytes;
 }
 
-File Open(const char* filename, const char* mode, const char* prefix, const char* suffix) {
+File Open(const char* filename, const char* mode, const char* prefix) {
   File file(std::fopen(filename, mode));
-  if (!file) std::fprintf(stderr, "%s%s%s", prefix, filename, suffix);
+  if (!file) Report("%s%s", prefix, filename);
   return file;
 }
 
@@ -34,12 +44,12 @@ bool CanWrite(const char* format, const char* filename, int width, int height, i
   bool accepted = (ncomponents == 1 && accepts1) || (ncomponents == 2 && accepts2) ||
                   (ncomponents == 3 && accepts3) || (ncomponents == 4 && accepts4);
   if (width < 1 || height < 1) {
-    std::fprintf(stderr, "Unable to write empty image to %s file %s", format, filename);
+    Report("Unable to write empty image to %s file %s", format, filename);
     return false;
   }
   if (!accepted) {
-    std::fprintf(stderr, "Unable to write image with %d components to %s file %s", ncomponents,
-                 format, filename);
+    Report("Unable to write image with %d components to %s file %s", ncomponents, format,
+           filename);
     return false;
   }
   return true;

@@ -40,10 +40,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// Opens the file; when it cannot, writes prefix, the file name and suffix to
-// standard error and returns null.
+// Writes a reader's or writer's message to standard error as a line of its
+// own, so that messages and what follows them never run together.
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens the file; when it cannot, reports prefix and the file name and
+// returns null.
 File Open(const char* filename, const char* mode,
-          const char* prefix = "Unable to open image file: ", const char* suffix = "");
+          const char* prefix = "Unable to open image file: ");
 
 // Flushes and closes a written file; false when any write failed (full disk).
 bool FinishWriting(File& file);

@@ -61,10 +61,10 @@ int R2Image::ReadJPEG(const char* filename) {
   bool supported = info.out_color_space == JCS_GRAYSCALE || info.out_color_space == JCS_RGB;
   R2Image image;
   if (!supported) {
-    std::fprintf(stderr, "Unsupported colour space in JPEG file %s", filename);
+    Report("Unsupported colour space in JPEG file %s", filename);
   } else if (!IsSaneSize(info.output_width, info.output_height, info.output_components) ||
              !image.Allocate(info.output_width, info.output_height, info.output_components)) {
-    std::fprintf(stderr, "Unable to allocate memory for JPEG file");
+    Report("Unable to allocate memory for JPEG file");
     supported = false;
   }
   if (!supported) {
@@ -80,7 +80,7 @@ int R2Image::ReadJPEG(const char* filename) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   if (errors.truncated) {
-    std::fprintf(stderr, "Error while reading JPEG file %s", filename);
+    Report("Error while reading JPEG file %s", filename);
     return 0;
   }
   *this = std::move(image);
@@ -100,7 +100,7 @@ int R2Image::WriteJPEG(const char* filename) const {
   if (setjmp(errors.resume)) {
     jpeg_destroy_compress(&info);
     std::fclose(file);
-    std::fprintf(stderr, "Error while writing JPEG file %s", filename);
+    Report("Error while writing JPEG file %s", filename);
     return 0;
   }
   jpeg_create_compress(&info);
@@ -120,7 +120,7 @@ int R2Image::WriteJPEG(const char* filename) const {
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   if (std::fclose(file) != 0) {
-    std::fprintf(stderr, "Error while writing JPEG file %s", filename);
+    Report("Error while writing JPEG file %s", filename);
     return 0;
   }
   return 1;

@@ -52,12 +52,12 @@ long long ParseSize(const std::string& digits) {
 
 int R2Image::ReadPFM(const char* filename) {
   Clear();
-  File file = Open(filename, "rb", "Unable to open image: ", "\n");
+  File file = Open(filename, "rb", "Unable to open image: ");
   if (!file) return 0;
   unsigned char magic[3];
   if (std::fread(magic, 1, 3, file.get()) != 3 || magic[0] != 'P' || magic[1] != 'f' ||
       magic[2] != '\n') {
-    std::fprintf(stderr, "Bad magic keyword in %s\n", filename);
+    Report("Bad magic keyword in %s", filename);
     return 0;
   }
   static const char* const kTokenNames[3] = {"width", "height", "endian"};
@@ -67,7 +67,7 @@ int R2Image::ReadPFM(const char* filename) {
     int bad = 0;
     int status = ReadPFMToken(file.get(), t == 2, &token, &bad);
     if (status == 2) {
-      std::fprintf(stderr, "Bad %s character %c in %s\n", kTokenNames[t], bad, filename);
+      Report("Bad %s character %c in %s", kTokenNames[t], bad, filename);
       return 0;
     }
     if (status == 0 && t < 2) {
@@ -75,28 +75,28 @@ int R2Image::ReadPFM(const char* filename) {
       if (sizes[t] < 0) status = 1;
     }
     if (status == 1) {
-      std::fprintf(stderr, "Error reading %s in %s\n", kTokenNames[t], filename);
+      Report("Error reading %s in %s", kTokenNames[t], filename);
       return 0;
     }
   }
   if (!IsSaneSize(sizes[0], sizes[1], 3)) {
-    std::fprintf(stderr, "Unable to allocate values for %s\n", filename);
+    Report("Unable to allocate values for %s", filename);
     return 0;
   }
   size_t count = static_cast<size_t>(sizes[0] * sizes[1]);
   if (IsShorterThan(file.get(), static_cast<long long>(count * sizeof(float)))) {
-    std::fprintf(stderr, "read error\n");
+    Report("read error");
     return 0;
   }
   std::unique_ptr<float[]> values(new (std::nothrow) float[count]);
   if (!values) {
-    std::fprintf(stderr, "Unable to allocate values for %s\n", filename);
+    Report("Unable to allocate values for %s", filename);
     return 0;
   }
   for (size_t got = 0; got < count;) {
     size_t n = std::fread(values.get() + got, sizeof(float), count - got, file.get());
     if (n == 0) {
-      std::fprintf(stderr, "read error\n");
+      Report("read error");
       return 0;
     }
     got += n;
@@ -107,7 +107,7 @@ int R2Image::ReadPFM(const char* filename) {
   StretchRange(values.get(), count, FLT_MAX, &lo, &scale);
   R2Image image;
   if (!image.Allocate(static_cast<int>(sizes[0]), static_cast<int>(sizes[1]), 3)) {
-    std::fprintf(stderr, "Unable to allocate values for %s\n", filename);
+    Report("Unable to allocate values for %s", filename);
     return 0;
   }
   for (int j = 0; j < image.height; ++j) {

@@ -58,11 +58,11 @@ struct PPMHeader {
 bool ReadPPMHeader(FILE* file, const char* filename, PPMHeader* header) {
   char magic[128];
   if (!std::fgets(magic, sizeof(magic), file)) {
-    std::fprintf(stderr, "Unable to read magic id in PPM file");
+    Report("Unable to read magic id in PPM file");
     return false;
   }
   if (std::strncmp(magic, "P3", 2) != 0 && std::strncmp(magic, "P6", 2) != 0) {
-    std::fprintf(stderr, "Bad magic id in PPM file %s", filename);
+    Report("Bad magic id in PPM file %s", filename);
     return false;
   }
   header->binary = std::strcmp(magic, "P6\n") == 0;
@@ -76,12 +76,12 @@ bool ReadPPMHeader(FILE* file, const char* filename, PPMHeader* header) {
 
   if (!ReadInt(file, &header->width) || !ReadInt(file, &header->height) || header->width < 1 ||
       header->height < 1) {
-    std::fprintf(stderr, "Unable to read width and height in PPM file");
+    Report("Unable to read width and height in PPM file");
     return false;
   }
   // Netpbm's limit; a maximum below 1 would divide by zero.
   if (!ReadInt(file, &header->maximum) || header->maximum < 1 || header->maximum > 65535) {
-    std::fprintf(stderr, "Unable to read max_value in PPM file");
+    Report("Unable to read max_value in PPM file");
     return false;
   }
   return true;
@@ -95,22 +95,22 @@ bool ReadPPMBinary(FILE* file, const PPMHeader& header, R2Image& image) {
   int sampleBytes = header.maximum > 255 ? 2 : 1;
   size_t lineBytes = static_cast<size_t>(header.width) * 3 * sampleBytes;
   if (IsShorterThan(file, static_cast<long long>(lineBytes) * header.height)) {
-    std::fprintf(stderr, "Unable to read data at (%d,%d) in PPM file", 0, header.height - 1);
+    Report("Unable to read data at (%d,%d) in PPM file", 0, header.height - 1);
     return false;
   }
   std::vector<unsigned char> line(lineBytes);
   for (int j = header.height - 1; j >= 0; --j) {
     size_t got = std::fread(line.data(), 1, lineBytes, file);
     if (got != lineBytes) {
-      std::fprintf(stderr, "Unable to read data at (%d,%d) in PPM file",
-                   static_cast<int>(got / (3 * sampleBytes)), j);
+      Report("Unable to read data at (%d,%d) in PPM file",
+             static_cast<int>(got / (3 * sampleBytes)), j);
       return false;
     }
     unsigned char* row = image.Pixel(0, j);
     for (int i = 0; i < 3 * header.width; ++i) {
       int sample = sampleBytes == 1 ? line[i] : (line[2 * i] << 8) | line[2 * i + 1];
       if (sample > header.maximum) {
-        std::fprintf(stderr, "Unable to read data at (%d,%d) in PPM file", i / 3, j);
+        Report("Unable to read data at (%d,%d) in PPM file", i / 3, j);
         return false;
       }
       row[i] = static_cast<unsigned char>(sample * 255 / header.maximum);
@@ -123,7 +123,7 @@ bool ReadPPMBinary(FILE* file, const PPMHeader& header, R2Image& image) {
 bool ReadPPMText(FILE* file, const PPMHeader& header, R2Image& image) {
   // Every sample needs a digit and a separator.
   if (IsShorterThan(file, 6LL * header.width * header.height - 1)) {
-    std::fprintf(stderr, "Unable to read data at (%d,%d) in PPM file", 0, header.height - 1);
+    Report("Unable to read data at (%d,%d) in PPM file", 0, header.height - 1);
     return false;
   }
   for (int j = header.height - 1; j >= 0; --j) {
@@ -132,7 +132,7 @@ bool ReadPPMText(FILE* file, const PPMHeader& header, R2Image& image) {
       for (int k = 0; k < 3; ++k) {
         int sample;
         if (!ReadInt(file, &sample) || sample < 0 || sample > header.maximum) {
-          std::fprintf(stderr, "Unable to read data at (%d,%d) in PPM file", x, j);
+          Report("Unable to read data at (%d,%d) in PPM file", x, j);
           return false;
         }
         row[3 * x + k] = static_cast<unsigned char>(sample * 255LL / header.maximum);
@@ -153,7 +153,7 @@ int R2Image::ReadPPM(const char* filename) {
   R2Image image;
   if (!IsSaneSize(header.width, header.height, 3) ||
       !image.Allocate(header.width, header.height, 3)) {
-    std::fprintf(stderr, "Unable to allocate memory for PPM file");
+    Report("Unable to allocate memory for PPM file");
     return 0;
   }
   bool read = header.binary ? ReadPPMBinary(file.get(), header, image)
@@ -186,7 +186,7 @@ int R2Image::WritePPM(const char* filename, int ascii) const {
   }
   if (ascii) std::fputc('\n', out);
   if (!FinishWriting(file)) {
-    std::fprintf(stderr, "Error while writing PPM file %s", filename);
+    Report("Error while writing PPM file %s", filename);
     return 0;
   }
   return width * height * ncomponents;

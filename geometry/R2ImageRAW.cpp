@@ -22,7 +22,7 @@ int R2Image::WriteRAW(const char* filename) const {
   if (!file) return 0;
   int header[4] = {kRawMagic, width, height, ncomponents};
   if (std::fwrite(header, sizeof(int), 4, file.get()) != 4) {
-    std::fprintf(stderr, "Unable to write header to raw image file %s", filename);
+    Report("Unable to write header to raw image file %s", filename);
     return 0;
   }
   std::vector<float> line(width);
@@ -32,13 +32,13 @@ int R2Image::WriteRAW(const char* filename) const {
       for (int x = 0; x < width; ++x) line[x] = row[x * ncomponents + c] / 255.0f;
       if (std::fwrite(line.data(), sizeof(float), width, file.get()) !=
           static_cast<size_t>(width)) {
-        std::fprintf(stderr, "Unable to write data to raw image file %s", filename);
+        Report("Unable to write data to raw image file %s", filename);
         return 0;
       }
     }
   }
   if (!FinishWriting(file)) {
-    std::fprintf(stderr, "Unable to write data to raw image file %s", filename);
+    Report("Unable to write data to raw image file %s", filename);
     return 0;
   }
   return width * height * ncomponents * 4;
@@ -50,21 +50,21 @@ int R2Image::ReadRAW(const char* filename) {
   if (!file) return 0;
   int header[4];
   if (std::fread(header, sizeof(int), 4, file.get()) != 4) {
-    std::fprintf(stderr, "Unable to read header to raw image file %s", filename);
+    Report("Unable to read header to raw image file %s", filename);
     return 0;
   }
   if (header[0] != kRawMagic || !IsSaneSize(header[1], header[2], header[3])) {
-    std::fprintf(stderr, "Invalid header in raw image file %s", filename);
+    Report("Invalid header in raw image file %s", filename);
     return 0;
   }
   int rawWidth = header[1], rawHeight = header[2], planes = header[3];
   if (IsShorterThan(file.get(), 4LL * rawWidth * rawHeight * planes)) {
-    std::fprintf(stderr, "Unable to read data from raw image file %s", filename);
+    Report("Unable to read data from raw image file %s", filename);
     return 0;
   }
   R2Image image;
   if (!image.Allocate(rawWidth, rawHeight, planes)) {
-    std::fprintf(stderr, "Unable to allocate memory for RAW file");
+    Report("Unable to allocate memory for RAW file");
     return 0;
   }
   std::vector<float> line(rawWidth);
@@ -72,7 +72,7 @@ int R2Image::ReadRAW(const char* filename) {
     for (int j = 0; j < rawHeight; ++j) {
       if (std::fread(line.data(), sizeof(float), rawWidth, file.get()) !=
           static_cast<size_t>(rawWidth)) {
-        std::fprintf(stderr, "Unable to read data from raw image file %s", filename);
+        Report("Unable to read data from raw image file %s", filename);
         return 0;
       }
       unsigned char* row = image.pixels.get() + static_cast<size_t>(j) * image.rowsize;

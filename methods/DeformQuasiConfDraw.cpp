@@ -20,5 +20,5 @@ void DeformQuasiConf::Draw(VezEvadezWindow* window) {
   } else {
     DrawControlPoints(window);
   }
-  window->RenderText(GetDeformatorName(), 0.2, 1.01, 0.5, 0.0, 0.0, 2);
+  DrawName(window);
 }

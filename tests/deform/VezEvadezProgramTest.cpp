@@ -261,11 +261,65 @@ TEST(Program, BrokenAnimationFilesStopBeforeAnyFrame) {
   EXPECT_EQ(late.names.size(), 3u);
 }
 
+TEST(Program, AnimationOutputFolderIsMadeOrTheAnimationStops) {
+  struct Case {
+    const char* name;
+    std::string output;  // AnimationOutput; DIR stands for the test's folder
+    std::string folder;  // where the frames go, inside the test's folder
+    std::string frameNames;
+    int status;
+    std::vector<std::string> written;
+    std::string message;  // on the error stream
+  };
+  const Case cases[] = {
+      {"missing folders are made", "DIR/new/deeper/frames-", "new/deeper", "frames-", 0,
+       {"frames-Anim000000.jpg", "frames-Anim000001.jpg"}, ""},
+      {"a file in the way", "DIR/file.txt/frames/", ".", "Anim", -SIGABRT, {},
+       "[ERROR] AnimationOutput DIR/file.txt/frames/: DIR/file.txt is not a folder\n"},
+      {"a folder that cannot be made", "/proc/vz-frames/", ".", "Anim", -SIGABRT, {},
+       "[ERROR] AnimationOutput /proc/vz-frames/: cannot make the folder /proc/vz-frames ("},
+      // The second frame's name is taken by a folder: the first frame is
+      // written, then the animation stops.
+      {"a frame that cannot be written", "DIR/taken/", "taken", "Anim", -SIGABRT,
+       {"Anim000000.jpg", "Anim000001.jpg"},
+       "Unable to open image file: DIR/taken/Anim000001.jpg\n"
+       "[ERROR] Cannot write animation frame DIR/taken/Anim000001.jpg; the animation stops\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto inDir = [&](std::string text) {
+      for (size_t at = text.find("DIR"); at != std::string::npos;
+           at = text.find("DIR", at + dir.Path().size()))
+        text.replace(at, 3, dir.Path());
+      return text;
+    };
+    WriteFile(dir / "file.txt", "");
+    ASSERT_EQ(system(("mkdir -p " + (dir / "taken/Anim000001.jpg")).c_str()), 0);
+    WriteFile(dir / "anim.txt", kLine1 + kLine1 + "0.3 0.25 0.75 0.7\n");
+    WriteFile(dir / "params.txt", OneCell(" AnimationFile " + (dir / "anim.txt") +
+                                          "\n AnimationOutput " + inDir(c.output) + "\n"));
+    Program program(dir, {dir / "params.txt"});
+    if (c.status == 0) {
+      ASSERT_TRUE(program.WaitFor("Animation Terminated!"));
+      Mouse mouse;
+      ASSERT_TRUE(mouse.Found());
+      mouse.MoveTo(80, 60);
+      mouse.Key("Escape");
+    }
+    EXPECT_EQ(program.Wait(), c.status);
+    EXPECT_EQ(vztest::FilesStartingWith(dir / c.folder, c.frameNames), c.written);
+    EXPECT_THAT(program.Err(), HasSubstr(inDir(c.message)));
+  }
+}
+
 TEST(Program, StartUpChecks) {
   TempDir dir;
   {
     Program program(dir, {});
     EXPECT_EQ(program.Wait(), -SIGABRT);
+    EXPECT_THAT(program.Err(), HasSubstr(std::string("Usage: ") + VZ_PROGRAM +
+                                         " <parameter file> [parameter tokens ...]\n"));
     EXPECT_THAT(program.Err(), HasSubstr("argc>=2"));
   }
   const char* keys[] = {"WindowDims", "ColsRows", "Image", "Deformators"};
@@ -283,7 +337,10 @@ TEST(Program, StartUpChecks) {
     WriteFile(dir / "params.txt", OneCell());
     Program program(dir, {dir / "params.txt", "General:", "Image", dir / "missing.bmp"});
     EXPECT_EQ(program.Wait(), -SIGABRT);
-    EXPECT_THAT(program.Err(), HasSubstr("[ERROR] Cannot read image file " + (dir / "missing.bmp")));
+    // The reader's message and the program's each on a line of its own.
+    EXPECT_THAT(program.Err(), HasSubstr("Unable to open image file: " + (dir / "missing.bmp") +
+                                         "\n[ERROR] Cannot read image file " +
+                                         (dir / "missing.bmp") + "\n"));
   }
 }
 

@@ -116,9 +116,17 @@ TEST(GetDeformator, MeshSettingsAreReadFromTheSettingsModule) {
       {"MeshResolution [1 1] DefaultRect [0 1 0 1] DrawMesh true TransparentColor [1 0.5 0] "
        "TransparencyThreshold 0.25",
        4, 0, true, true, RNRgb(1, 0.5, 0), 0.25, nullptr},
-      // A threshold that is no number counts as 0: only the keyed colour itself.
+      // Values that are no number or no whole number are named, and the
+      // defaults taken.
       {"MeshResolution [1 1] DefaultRect [0 1 0 1] TransparencyThreshold none", 4, 0, true, true,
-       RNRgb(0, 0, 0), 0.0, nullptr},
+       RNRgb(0, 0, 0), -1.0,
+       "[WARNING] TransparencyThreshold of module S: none is not a number. Set to default=-1 "
+       "(nothing transparent)\n"},
+      {"MeshResolution [1e308 1e308] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0),
+       -1.0, "[WARNING] MeshResolution of module S: 1e308 is not a whole number. Set to "
+       "default=10x10\n"},
+      {"MeshResolution [3 2.5] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
+       "MeshResolution of module S: 2.5 is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -369,22 +377,27 @@ using GetDeformatorDeathTest = testing::Test;
 TEST(GetDeformatorDeathTest, BrokenSettingsStop) {
   struct Case {
     const char* text;
+    const char* message;  // what a user reads first; the empty text when the check says it
     const char* check;
   };
   const Case cases[] = {
-      {"A: Name Nameless\n", "valid"},
+      {"A: Name Nameless\n", "", "valid"},
       {"InitCtrlPnts [0.2 0.3] DeformCtrlPnts [0.2 0.3 0.4 0.5]\nA: Type NullDeformator\n",
-       "newVals.size() <= origVals.size()"},
+       "[ERROR] DeformCtrlPnts holds 4 values, more than the 2 of InitCtrlPnts\n", "targetsFit"},
+      {"InitCtrlPnts [0.2 0.3 0.4]\nA: Type NullDeformator\n",
+       "[ERROR] InitCtrlPnts: 3 values do not make x, y pairs\n", "pairs"},
+      {"InitCtrlPnts [0.2 0.3 0.4 0.5] DeformCtrlPnts [0.2]\nA: Type NullDeformator\n",
+       "[ERROR] DeformCtrlPnts: 1 values do not make x, y pairs\n", "pairs"},
       {"History [2 0.5 0.5 0.6]\nA: Type NullDeformator DeformSetting S\nS: DeformType "
        "DEFORM_REGULAR_MESH MeshResolution [1 1] DefaultRect [0 1 0 1]\n",
-       "i + 2*numPnts < historyCopy.count()"},
-      {"History [2 0.5 0.5 0.6 0.6]\nA: Type NullDeformator\n",
+       "", "i + 2*numPnts < historyCopy.count()"},
+      {"History [2 0.5 0.5 0.6 0.6]\nA: Type NullDeformator\n", "",
        "m_DeformationType==DEFORM_REGULAR_MESH"},
   };
   for (const Case& c : cases) {
     Factory f(c.text);
     EXPECT_EXIT(GetDeformator(f.Params(), ZuString("A"), f.Image()), KilledBySignal(SIGABRT),
-                HasSubstr(c.check))
+                testing::AllOf(HasSubstr(c.message), HasSubstr(c.check)))
         << c.text;
   }
 }
@@ -404,9 +417,16 @@ TEST(GetDeformatorDeathTest, UnknownDeformTypeNamesTheValidOnes) {
 
 TEST(GetDeformatorDeathTest, MovingLeastSquaresNeedsAKnownFit) {
   Factory f(kMethodModules);
-  for (const char* module : {"Untyped", "Misspelt"}) {
-    EXPECT_EXIT(GetDeformator(f.Params(), ZuString(module), f.Image()), KilledBySignal(SIGABRT),
-                HasSubstr("mlsType==\"MLS_RIGID\""))
-        << module;
+  const struct {
+    const char* module;
+    const char* has;
+  } cases[] = {{"Untyped", "none"}, {"Misspelt", "MLS_Rigid"}};
+  for (const auto& c : cases) {
+    const std::string message = std::string("[ERROR] Module ") + c.module +
+                                " (Type DeformMLS) needs MLSType MLS_FIT_SIMILARITY or "
+                                "MLS_RIGID; it has " + c.has + "\n";
+    EXPECT_EXIT(GetDeformator(f.Params(), ZuString(c.module), f.Image()), KilledBySignal(SIGABRT),
+                testing::AllOf(HasSubstr(message), HasSubstr("mlsType==\"MLS_RIGID\"")))
+        << c.module;
   }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -321,6 +322,32 @@ TEST(VezEvadezWindowGL, NameLabelIsDrawnAboveTheSquare) {
   screen.viewer.RenderText("MMMM", 0.1, 0.5, 0, 0, 0, 3);
   std::vector<unsigned char> blank = screen.gl.ReadBackRGB();
   for (unsigned char byte : blank) ASSERT_EQ(byte, 255);
+}
+
+// Labels of a 250-pixel cell beside an unnamed one: a label pixel right of
+// x = 250 has run into the neighbour.
+TEST(VezEvadezWindowGL, NameLabelsStayWithinTheirCells) {
+  R2Image image = QuadrantImage();
+  const char* names[] = {"As Rigid As Possible", "Lines TPS, no Moebius",
+                         "A name far longer than any cell of this window could show"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Screen screen(500, 250, 2, 1);
+    VezEvadezator named(image, name), unnamed(image, "");
+    screen.viewer.AddDeformator(&named);
+    screen.viewer.AddDeformator(&unnamed);
+    screen.Draw();
+    int found = 0, right = -1;
+    for (int y = 226; y < 250; y++)
+      for (int x = 0; x < 500; x++) {
+        const Rgb p = screen.At(x, y);
+        if (std::abs(p.r - 128) > 2 || p.g != 0 || p.b != 0) continue;
+        found++;
+        right = std::max(right, x);
+      }
+    EXPECT_GT(found, 20);
+    EXPECT_LT(right, 250);
+  }
 }
 
 TEST(VezEvadezWindowGL, PrintScreenWritesTheWindowAsJpeg) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 TEST(ExampleParams, ReadsToExactlyItsModulesAndKeys) {
   const std::string path = std::string(VZ_SOURCE_DIR) + "/examples/example.params";
@@ -34,10 +39,10 @@ TEST(ExampleParams, ReadsToExactlyItsModulesAndKeys) {
             "\t'Name' = [Lines, TPS]\n"
             "\t'Type' = [DeformQuasiConf]\n"
             "Module = LinesMesh\n"
-            "\t'DefaultRect' = [0.25, 0.7, 0.2, 0.8]\n"
+            "\t'DefaultRect' = [0.2, 0.75, 0.2, 0.8]\n"
             "\t'DeformType' = [DEFORM_REGULAR_MESH]\n"
             "\t'DrawMesh' = [false]\n"
-            "\t'MeshResolution' = [20, 20]\n"
+            "\t'MeshResolution' = [22, 24]\n"
             "\t'WhiteToTransparent' = [false]\n"
             "Module = LinesNoMoebius\n"
             "\t'DeformSetting' = [LinesMesh]\n"
@@ -79,4 +84,54 @@ TEST(ExampleParams, ReadsToExactlyItsModulesAndKeys) {
             "\t'MLSType' = [MLS_FIT_SIMILARITY]\n"
             "\t'Name' = [MLS, Similarity]\n"
             "\t'Type' = [DeformMLS]\n");
+}
+
+// The animation's points where they rest (its first line) lie on a vertex of
+// every cell's mesh, so no cell snaps them elsewhere; in the line cells the
+// constrained sides (points 0-1 and 2-3) end on the edge of the mesh. The
+// animation starts and ends at rest, so its first and last frames are.
+TEST(ExampleParams, AnimationPointsRestOnAVertexOfEveryCell) {
+  const std::string examples = std::string(VZ_SOURCE_DIR) + "/examples/";
+  ParamParser params(ZuString((examples + "example.params").c_str()), nullptr, 0);
+  std::ifstream animation(examples + "example.anim");
+  std::vector<std::vector<double>> lines;
+  for (std::string text; std::getline(animation, text);) {
+    std::istringstream values(text);
+    lines.emplace_back();
+    for (double v; values >> v;) lines.back().push_back(v);
+  }
+  ASSERT_GE(lines.size(), 3u);
+  const std::vector<double>& rest = lines[0];
+  ASSERT_EQ(rest.size(), 8u);
+  EXPECT_EQ(lines[1], rest);
+  EXPECT_EQ(lines.back(), rest);
+
+  bool ok = false;
+  const ZuStringList modules = params.GetStrValues("General", "Deformators", ok);
+  ASSERT_TRUE(ok);
+  for (int m = 0; m < modules.count(); m++) {
+    SCOPED_TRACE(modules[m].c_str());
+    ZuString setting = params.GetStrValue(modules[m], "DeformSetting", ok);
+    if (!ok) setting = params.GetStrValue("General", "DeformSetting", ok);
+    const std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
+    const std::vector<double> rect = params.GetDoubleValues(setting, "DefaultRect", ok);
+    ASSERT_EQ(resolution.size(), 2u);
+    ASSERT_EQ(rect.size(), 4u);
+    const bool lineCell =
+        params.GetStrValue(modules[m], "InterOp", ok).startsWith("FixedLinesTPS");
+    for (int k = 0; k < 4; k++) {
+      const double x = rest[2 * k], y = rest[2 * k + 1];
+      const double column = (x - rect[0]) / (rect[1] - rect[0]) * resolution[0];
+      const double row = (y - rect[2]) / (rect[3] - rect[2]) * resolution[1];
+      EXPECT_NEAR(column, std::round(column), 1e-9) << "point " << k;
+      EXPECT_NEAR(row, std::round(row), 1e-9) << "point " << k;
+      EXPECT_TRUE(column > -1e-9 && column < resolution[0] + 1e-9) << "point " << k;
+      EXPECT_TRUE(row > -1e-9 && row < resolution[1] + 1e-9) << "point " << k;
+      if (lineCell) {
+        const double toEdge = std::min({std::fabs(x - rect[0]), std::fabs(x - rect[1]),
+                                        std::fabs(y - rect[2]), std::fabs(y - rect[3])});
+        EXPECT_LT(toEdge, 1e-9) << "point " << k;
+      }
+    }
+  }
 }

@@ -39,12 +39,16 @@ void ExpectSameImage(const R2Image& actual, const R2Image& expected);
 
 void ExpectEmpty(const R2Image& image);
 
-// Runs a reader or writer with standard error captured.
+// Runs a reader or writer with standard error captured. What it says there
+// ends its line, so that it never runs into the next message.
 template <typename Operation>
 int Quietly(std::string* message, Operation operation) {
   testing::internal::CaptureStderr();
   int result = operation();
   std::string text = testing::internal::GetCapturedStderr();
+  if (!text.empty()) {
+    EXPECT_EQ(text.back(), '\n') << text;
+  }
   if (message) *message = text;
   return result;
 }

@@ -52,7 +52,7 @@ TEST(R2ImagePPMHeader, BinaryNeedsTheMagicAloneOnItsLine) {
   R2Image image;
   std::string message;
   EXPECT_EQ(Quietly(&message, [&] { return image.ReadPPM(path.c_str()); }), 0);
-  EXPECT_EQ(message, "Unable to read width and height in PPM file");
+  EXPECT_EQ(message, "Unable to read width and height in PPM file\n");
   ExpectEmpty(image);
 }
 

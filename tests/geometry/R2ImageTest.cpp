@@ -243,6 +243,8 @@ TEST(R2Image, ExtensionChoosesTheFormat) {
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0) << c.name;
     EXPECT_THAT(message, HasSubstr(c.message)) << c.name;
+    // Whole lines: the caller's next message starts on a line of its own.
+    EXPECT_TRUE(!message.empty() && message.back() == '\n') << c.name;
     EXPECT_TRUE(target.IsEmpty());
   }
 }

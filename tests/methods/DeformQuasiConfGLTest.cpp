@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -87,6 +88,32 @@ TEST(DeformQuasiConfGL, TheImageFollowsTheTargetsWithoutMeshOutlines) {
         DeformQuasiConf::INTER_OP_THIN_PLATE_SPLINES, DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES}) {
     ExpectImageFollowsTheTargets(mode);
   }
+}
+
+// A name wider than its 250-pixel cell in the label's largest font: the
+// label stays left of the unnamed neighbour (x = 250).
+TEST(DeformQuasiConfGL, TheNameLabelStaysWithinItsCell) {
+  VzGLTestWindow gl(500, 250);
+  VezEvadezWindow viewer(500, 250, 2, 1);
+  R2Image image = QuadrantImage();
+  DeformQuasiConf deformer(image, "Lines TPS, no Moebius",
+                           DeformQuasiConf::INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF);
+  VezEvadezator unnamed(image, "");
+  viewer.AddDeformator(&deformer);
+  viewer.AddDeformator(&unnamed);
+  gl.MakeCurrent();
+  viewer.Draw();
+  const std::vector<unsigned char> pixels = gl.ReadBackRGB();
+  int found = 0, right = -1;
+  for (int y = 226; y < 250; y++)
+    for (int x = 0; x < 500; x++) {
+      const unsigned char* p = VzGLTestWindow::PixelOf(pixels, 500, x, y);
+      if (std::abs(p[0] - 128) > 2 || p[1] != 0 || p[2] != 0) continue;
+      found++;
+      right = std::max(right, x);
+    }
+  EXPECT_GT(found, 20);
+  EXPECT_LT(right, 250);
 }
 
 }  // namespace

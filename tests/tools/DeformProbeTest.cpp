@@ -1,7 +1,9 @@
-// Runs the deform_probe tool on parameter and animation files made here and
-// compares every printed vertex with the deformation computed independently.
+// Runs the deform_probe tool on parameter and animation files made here, and
+// on the bundled example, and compares every printed vertex with the
+// deformation computed independently.
 #include "DeformAsRigidAsPossibleReference.h"
 #include "DeformReference.h"
+#include "ParamParser.h"
 #include "QuasiConfReference.h"
 #include "VzProcess.h"
 #include "VzTestFiles.h"
@@ -25,6 +27,23 @@ struct Frame {
   std::vector<Vec2> vertices;
 };
 
+std::vector<Frame> ParseFrames(const std::string& output) {
+  std::vector<Frame> frames;
+  std::istringstream out(output);
+  for (std::string line; std::getline(out, line);) {
+    int number, count;
+    if (std::sscanf(line.c_str(), "frame %d %d", &number, &count) == 2) {
+      frames.emplace_back();
+      continue;
+    }
+    Vec2 v;
+    if (!frames.empty() && std::sscanf(line.c_str(), "%lf %lf", &v.x, &v.y) == 2) {
+      frames.back().vertices.push_back(v);
+    }
+  }
+  return frames;
+}
+
 // Output of the tool, parsed into frames; exit status in `status`.
 std::vector<Frame> RunProbe(const std::string& params, const std::string& module,
                             const std::vector<std::vector<double>>& lines, int& status) {
@@ -38,21 +57,8 @@ std::vector<Frame> RunProbe(const std::string& params, const std::string& module
   }
   const std::string animPath = dir.Write(module + ".anim", anim.str());
   const VzProcessResult run = VzRunProcess({DEFORM_PROBE, paramPath, module, animPath});
-  std::vector<Frame> frames;
-  std::istringstream out(run.out);
-  for (std::string line; std::getline(out, line);) {
-    int number, count;
-    if (std::sscanf(line.c_str(), "frame %d %d", &number, &count) == 2) {
-      frames.emplace_back();
-      continue;
-    }
-    Vec2 v;
-    if (!frames.empty() && std::sscanf(line.c_str(), "%lf %lf", &v.x, &v.y) == 2) {
-      frames.back().vertices.push_back(v);
-    }
-  }
   status = run.status;
-  return frames;
+  return ParseFrames(run.out);
 }
 
 const char* kParams = R"(General:
@@ -251,6 +257,49 @@ TEST(DeformProbe, ReportsAModuleWithoutDeformer) {
                {{0.5, 0.5}, {0.5, 0.5}}, status);
   EXPECT_TRUE(frames.empty());
   EXPECT_NE(status, 0);
+}
+
+// The bundled example: where no point has moved, in the first frame and in
+// the last (the animation ends at rest), every cell shows its mesh at rest.
+TEST(DeformProbe, TheBundledExampleIsAtRestInItsFirstAndLastFrame) {
+  const std::string examples = std::string(VZ_SOURCE_DIR) + "/examples/";
+  const std::string paramPath = examples + "example.params";
+  ParamParser params(ZuString(paramPath.c_str()), nullptr, 0);
+  bool ok = false;
+  const ZuStringList modules = params.GetStrValues("General", "Deformators", ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(modules.count(), 12);
+  for (int m = 0; m < modules.count(); ++m) {
+    const std::string module = modules[m].c_str();
+    SCOPED_TRACE(module);
+    ZuString setting = params.GetStrValue(module.c_str(), "DeformSetting", ok);
+    if (!ok) setting = params.GetStrValue("General", "DeformSetting", ok);
+    const std::vector<int> resolution = params.GetIntValues(setting, "MeshResolution", ok);
+    const std::vector<double> rect = params.GetDoubleValues(setting, "DefaultRect", ok);
+    ASSERT_EQ(resolution.size(), 2u);
+    ASSERT_EQ(rect.size(), 4u);
+    std::vector<Vec2> rest;
+    for (int i = 0; i <= resolution[0]; ++i)
+      for (int j = 0; j <= resolution[1]; ++j)
+        rest.push_back({rect[0] + (rect[1] - rect[0]) * i / resolution[0],
+                        rect[2] + (rect[3] - rect[2]) * j / resolution[1]});
+
+    const VzProcessResult run =
+        VzRunProcess({DEFORM_PROBE, paramPath, module, examples + "example.anim", "General:",
+                      "Image", examples + "testcard.bmp"});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<Frame> frames = ParseFrames(run.out);
+    ASSERT_EQ(frames.size(), 48u);
+    for (size_t f : {size_t(0), frames.size() - 1}) {
+      ASSERT_EQ(frames[f].vertices.size(), rest.size());
+      double worst = 0;
+      for (size_t i = 0; i < rest.size(); ++i) {
+        worst = std::fmax(worst, std::hypot(frames[f].vertices[i].x - rest[i].x,
+                                            frames[f].vertices[i].y - rest[i].y));
+      }
+      EXPECT_LT(worst, 1e-9) << "frame " << f;
+    }
+  }
 }
 
 }  // namespace
