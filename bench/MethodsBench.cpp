@@ -9,6 +9,7 @@
 #include "DeformMLS.h"
 #include "DeformMeanValueCoords.h"
 #include "DeformQuasiConf.h"
+#include "LinAlgThreads.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 
@@ -21,13 +22,11 @@
 #include <sstream>
 #include <vector>
 
-// The figures are per core: OpenBLAS, when it is the BLAS, gets one thread.
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
-
 namespace {
 
+// One BLAS thread, as the program runs its deformations.
 const bool kSingleThreaded = [] {
-  if (openblas_set_num_threads) openblas_set_num_threads(1);
+  LinAlgSetThreadCount(1);
   return true;
 }();
 

@@ -5,6 +5,7 @@
 // batches).
 #include "DeformMLS.h"
 #include "DeformQuasiConf.h"
+#include "LinAlgThreads.h"
 #include "R2Image.h"
 #include "RNRgb.h"
 
@@ -15,12 +16,11 @@
 #include <sstream>
 #include <vector>
 
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
-
 namespace {
 
+// One BLAS thread, as the program runs its deformations.
 const bool kSingleThreaded = [] {
-  if (openblas_set_num_threads) openblas_set_num_threads(1);
+  LinAlgSetThreadCount(1);
   return true;
 }();
 

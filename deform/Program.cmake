@@ -8,6 +8,6 @@ target_include_directories(vezevadez_app PUBLIC ${VZ_DEFORM_DIR})
 target_link_libraries(vezevadez_app PUBLIC deform PRIVATE methods)
 
 add_executable(vezevadez ${VZ_DEFORM_DIR}/VezEvadezMain.cpp)
-target_link_libraries(vezevadez PRIVATE vezevadez_app)
+target_link_libraries(vezevadez PRIVATE vezevadez_app linalg)
 # Beside the deformer library, where the README and scripts look for it.
 set_target_properties(vezevadez PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/deform)

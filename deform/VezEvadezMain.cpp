@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "LinAlgThreads.h"
 #include "ParamParser.h"
 #include "R2Image.h"
 #include "VezEvadez.h"
@@ -56,6 +57,9 @@ int main(int argc, const char** argv) {
   if (!imageRead) std::cerr << "[ERROR] Cannot read image file " << imagePath.c_str() << std::endl;
   ZU_ASSERT(imageRead);
 
+  // A drag makes small BLAS calls in quick succession, between which a pool's
+  // threads would spin on every core; large preparations gain nothing from it.
+  LinAlgSetThreadCount(1);
   for (int i = 0; i < deformatorNames.count(); i++) {
     VezEvadezator* deformator = GetDeformator(params, deformatorNames[i], image);
     if (deformator != nullptr) window.AddDeformator(deformator);

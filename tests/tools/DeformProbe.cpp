@@ -14,6 +14,7 @@
 //
 //   frame <number> <vertex count>
 //   <x> <y>            one line per vertex, current position, 17 digits
+#include "LinAlgThreads.h"
 #include "ParamParser.h"
 #include "R2Image.h"
 #include "VezEvadez.h"
@@ -46,6 +47,8 @@ int main(int argc, const char** argv) {
                  argv[0]);
     return 2;
   }
+  // The program's BLAS threading, so that the figures are the program's.
+  LinAlgSetThreadCount(1);
   ParamParser params(ZuString(argv[1]), argv + 4, argc - 4);
 
   // The image matters only to drawing and to transparency tests; without one
