@@ -28,7 +28,8 @@ namespace {
 // Pure blue is the colour of a control point's target; the image has none.
 const unsigned char kTarget[3] = {0, 0, 255};
 
-// A 16 x 16 checker of red and yellow on grey quadrants.
+// A 16 x 16 checker: red squares between dark olive ones on the left half
+// and light olive ones on the right.
 R2Image CheckerImage() {
   R2Image image(16, 16, 3);
   for (int y = 0; y < 16; y++)
