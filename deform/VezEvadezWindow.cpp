@@ -31,6 +31,7 @@ VezEvadezWindow::VezEvadezWindow(int width, int height, int cols, int rows)
       m_Zoom(1.0),
       m_TransX(0.0),
       m_TransY(0.0),
+      m_WindowHeight(height),
       m_AnimLine(0) {
   // The cell mapping divides by the grid and the window size.
   ZU_ASSERT(width > 0 && height > 0 && cols > 0 && rows > 0);
@@ -50,19 +51,51 @@ int VezEvadezWindow::ConvertToVezEvadezatorCoords(double x, double y, double& lo
   return row * m_Cols + col;
 }
 
-void VezEvadezWindow::SetCoordSystemToDeformator(int i) {
+void VezEvadezWindow::CellFrame(int i, double& originX, double& originY, double& scaleX,
+                                double& scaleY) const {
   const double cw = 1.0 / m_Cols;
   const double ch = 1.0 / m_Rows;
   const int col = i % m_Cols;
   const int row = i / m_Cols;
   const double margin = (1.0 - m_CellFill) * 0.5;
+  originX = (col + margin) * cw + m_TransX;
+  originY = (row + margin) * ch + m_TransY;
+  scaleX = m_Zoom * cw * m_CellFill;
+  scaleY = m_Zoom * ch * m_CellFill;
+}
+
+int VezEvadezWindow::PickDeformator(double x, double y, double& localX, double& localY) const {
+  // The margin around a square, in its own units.
+  const double cellMargin = (1.0 - m_CellFill) * 0.5 / m_CellFill;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int i = (int)m_Deformators.size() - 1; i >= 0; i--) {
+      double originX, originY, scaleX, scaleY;
+      CellFrame(i, originX, originY, scaleX, scaleY);
+      // A zoom of 0 draws the cell as a point: nothing to press on.
+      if (scaleX == 0 || scaleY == 0) continue;
+      const double lx = (x - originX) / scaleX, ly = (y - originY) / scaleY;
+      const double reach = pass == 0 ? m_Deformators[i]->m_SelectRadius : cellMargin;
+      // Both ways round: a negative zoom draws the square mirrored.
+      if (lx >= -reach && lx <= 1 + reach && ly >= -reach && ly <= 1 + reach) {
+        localX = lx;
+        localY = ly;
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+void VezEvadezWindow::SetCoordSystemToDeformator(int i) {
+  double originX, originY, scaleX, scaleY;
+  CellFrame(i, originX, originY, scaleX, scaleY);
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
   glOrtho(0, 1, 0, 1, 0, 10);
-  glTranslated((col + margin) * cw + m_TransX, (row + margin) * ch + m_TransY, 0);
-  glScaled(m_Zoom * cw * m_CellFill, m_Zoom * ch * m_CellFill, 1);
+  glTranslated(originX, originY, 0);
+  glScaled(scaleX, scaleY, 1);
 
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -158,6 +191,10 @@ void VezEvadezWindow::EnterGlutLoop(int argc, const char** argv, const char* ani
 }
 
 void VezEvadezWindow::Draw() {
+  // The drawing keeps its size at the window's bottom left even in a window
+  // of another size (a resize the window manager would not undo), where the
+  // picking finds it.
+  glViewport(0, 0, m_Width, m_Height);
   glClearColor(1.0, 1.0, 1.0, 1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (int i = 0; i < (int)m_Deformators.size(); i++) {
@@ -181,14 +218,22 @@ void VezEvadezWindow::Terminate() {
   std::exit(0);
 }
 
-void VezEvadezWindow::Resize(int width, int height) {
-  if (width == m_Width && height == m_Height) return;
+bool VezEvadezWindow::Resize(int width, int height) {
+  m_WindowHeight = height;
+  if (width == m_Width && height == m_Height) {
+    m_RefusedWidth = m_RefusedHeight = -1;
+    return false;
+  }
+  if (width == m_RefusedWidth && height == m_RefusedHeight) return false;
+  m_RefusedWidth = width;
+  m_RefusedHeight = height;
   std::cout << "[WARNING] Cannot resize - not implemented. " << width << " x " << height
             << std::endl;
+  return true;
 }
 
 void VezEvadezWindow::GLUTResizeCallback(int width, int height) {
-  Resize(width, height);
+  if (Resize(width, height)) glutReshapeWindow(m_Width, m_Height);
   glutPostRedisplay();
 }
 

@@ -27,8 +27,18 @@ class VezEvadezWindow {
 
   void AddDeformator(VezEvadezator* d);
   // Turns a window position into the local coordinates of the cell under it
-  // and returns that cell's index. Zoom and pan do not enter.
+  // in the grid as laid out without zoom and pan, and returns that cell's
+  // index.
   int ConvertToVezEvadezatorCoords(double x, double y, double& localX, double& localY);
+  // Where cell i's deformer square is drawn, zoom and pan included: local
+  // (lx, ly) lies at window position (originX + lx * scaleX,
+  // originY + ly * scaleY).
+  void CellFrame(int i, double& originX, double& originY, double& scaleX, double& scaleY) const;
+  // The deformer drawn under a window position, and the position in its
+  // local coordinates; -1 when none is. Later cells are drawn over earlier
+  // ones, so the last deformer whose square (with its pick radius) holds the
+  // position wins, and then the last whose cell (square and margin) does.
+  int PickDeformator(double x, double y, double& localX, double& localY) const;
   // Maps cell i's deformer square onto the unit square and draws its panel.
   void SetCoordSystemToDeformator(int i);
   void UnsetCoordSystem();
@@ -45,7 +55,10 @@ class VezEvadezWindow {
   void GLUTRedrawCallback();
   void Update();
   [[noreturn]] void Terminate();
-  void Resize(int width, int height);
+  // Records the window's real height. The drawing keeps the size the window
+  // was made with: for another size it warns, once per size, and returns
+  // true when the window should be put back.
+  bool Resize(int width, int height);
   void GLUTResizeCallback(int width, int height);
   // Draws text at (x, y, 0) of the current frame; font 0 Helvetica 10,
   // 1 Helvetica 12, 2 Times Roman 24, anything else draws nothing.
@@ -121,6 +134,18 @@ class VezEvadezWindow {
   static VezEvadezWindow* s_MainGLUTWindow;
 
  private:
+  // A GLUT mouse y, measured down from the top of the real window, as a
+  // pixel row of the drawing, measured up from its bottom. The drawing sits
+  // at the window's bottom left, whatever size the window was given.
+  int FromBottom(int y) const { return m_WindowHeight - y; }
+
+  // The height the window system gives the window; m_Height unless a
+  // resize was not undone.
+  int m_WindowHeight;
+  // The last size whose undoing was asked for, so that a window manager
+  // that refuses it gets no endless requests and warnings.
+  int m_RefusedWidth = -1;
+  int m_RefusedHeight = -1;
   // Number of animation file lines read so far, for messages.
   int m_AnimLine;
   ZuString m_AnimFileName;

@@ -31,9 +31,8 @@ const char* const kHelpText =
     "\t'6' - Thin plate splines with line constraints\n"
     "\t'7..0' - Toggle lines \n";
 
-// Whether a window position lies in the window. Beyond its right or top edge
-// the cell formula names cells that do not exist, whose local coordinates
-// fall back inside some deformer's square.
+// Whether a window position lies in the drawing. Beyond it nothing is seen,
+// though a zoomed or panned cell may reach there.
 bool InsideWindow(double x, double y) { return x >= 0 && x < 1 && y >= 0 && y <= 1; }
 
 }  // namespace
@@ -43,7 +42,7 @@ void VezEvadezWindow::GLUTKeyboardCallback(unsigned char key, int x, int y) {
     case 27:
       Terminate();
     case ' ':
-      AddControlPoint(x / (double)m_Width, (m_Height - y) / (double)m_Height);
+      AddControlPoint(x / (double)m_Width, FromBottom(y) / (double)m_Height);
       break;
     case '+':
       for (VezEvadezator* d : m_Deformators) d->TweakParameter(0.1);
@@ -99,7 +98,7 @@ void VezEvadezWindow::GLUTKeyboardCallback(unsigned char key, int x, int y) {
       std::cout << "Key pressed = " << key << std::endl;
       break;
   }
-  m_MouseY = m_Height - y;
+  m_MouseY = FromBottom(y);
   m_MouseX = x;
   m_Modifiers = glutGetModifiers();
   glutPostRedisplay();
@@ -107,13 +106,13 @@ void VezEvadezWindow::GLUTKeyboardCallback(unsigned char key, int x, int y) {
 
 void VezEvadezWindow::GLUTSpecialCallback(int, int x, int y) {
   m_MouseX = x;
-  m_MouseY = m_Height - y;
+  m_MouseY = FromBottom(y);
   m_Modifiers = glutGetModifiers();
   glutPostRedisplay();
 }
 
 void VezEvadezWindow::GLUTMouseCallback(int button, int state, int x, int y) {
-  const int yUp = m_Height - y;
+  const int yUp = FromBottom(y);
   if (state == GLUT_DOWN)
     SelectControlPoint(x / (double)m_Width, yUp / (double)m_Height);
   else
@@ -127,7 +126,7 @@ void VezEvadezWindow::GLUTMouseCallback(int button, int state, int x, int y) {
 }
 
 void VezEvadezWindow::GLUTMotionCallback(int x, int y) {
-  const int yUp = m_Height - y;
+  const int yUp = FromBottom(y);
   const int dy = yUp - m_MouseY;
   // GLUT reports modifiers only at key and button events, so the ones held
   // when the button went down decide the whole drag.
@@ -147,10 +146,10 @@ void VezEvadezWindow::GLUTMotionCallback(int x, int y) {
 void VezEvadezWindow::AddControlPoint(double x, double y) {
   if (!InsideWindow(x, y)) return;
   double localX, localY;
-  const int picked = ConvertToVezEvadezatorCoords(x, y, localX, localY);
-  // No deformer under the mouse (an empty cell, the top pixel row): nothing
+  const int picked = PickDeformator(x, y, localX, localY);
+  // No deformer under the mouse (an empty cell, a zoomed-out gap): nothing
   // to add to.
-  if (picked >= (int)m_Deformators.size()) return;
+  if (picked < 0) return;
   double placedX, placedY;
   m_Deformators[picked]->AddControlPoint(localX, localY, &placedX, &placedY);
   for (int i = 0; i < (int)m_Deformators.size(); i++) {
@@ -166,7 +165,8 @@ void VezEvadezWindow::AddControlPoint(double x, double y) {
 
 void VezEvadezWindow::SelectControlPoint(double x, double y) {
   double localX = x, localY = y;
-  if (x >= 0 && y >= 0) ConvertToVezEvadezatorCoords(x, y, localX, localY);
+  // A press where no deformer is drawn selects nothing.
+  if (x >= 0 && y >= 0 && PickDeformator(x, y, localX, localY) < 0) localX = localY = -1;
   for (VezEvadezator* d : m_Deformators) d->SelectControlPoint(localX, localY);
 }
 
@@ -174,6 +174,6 @@ void VezEvadezWindow::MoveSelectedControlPoint(double x, double y) {
   // A drag may leave the window; there is no cell to move the points in.
   if (!InsideWindow(x, y)) return;
   double localX, localY;
-  ConvertToVezEvadezatorCoords(x, y, localX, localY);
+  if (PickDeformator(x, y, localX, localY) < 0) return;
   for (VezEvadezator* d : m_Deformators) d->MoveSelectedControlPoint(localX, localY);
 }

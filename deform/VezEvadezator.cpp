@@ -258,9 +258,18 @@ void VezEvadezator::ClearControls(bool save) {
   m_NeedsDeform = true;
   m_SelectedCtrlPnt = -1;
   Deform();
+  if (save && m_DeformationType != DEFORM_REGULAR_MESH) {
+    // Nothing shows a deformation without a mesh, so nothing is lost; the
+    // points still go, as in every other cell, which all get the same ones.
+    if (!m_ReplayingHistory) {
+      std::cout << "[WARNING] " << m_Name.c_str()
+                << " has no mesh to save the deformation into; its control points are cleared"
+                << std::endl;
+    }
+    save = false;
+  }
   if (save) {
     MapMeshVertices();
-    ZU_ASSERT(m_DeformationType==DEFORM_REGULAR_MESH);
     if (MeshIsSane()) {
       for (ImgVertex& v : m_Vertices) {
         v.m_fRestX = v.m_fX;
@@ -275,11 +284,13 @@ void VezEvadezator::ClearControls(bool save) {
       std::cout << "[WARNING] The deformation moves the mesh beyond [-1e6, 1e6] or to no "
                    "number; it is not baked"
                 << std::endl;
-      PlaceAtRest(m_Vertices);
     }
   }
   m_ControlPointsOrigPos.clear();
   m_ControlPointsNewPos.clear();
+  // No points, no deformation. Methods that place the vertices in Deform
+  // would otherwise keep showing the last drag, and snap new points to it.
+  PlaceAtRest(m_Vertices);
   PrepareDeformator();
 }
 
@@ -341,6 +352,10 @@ void VezEvadezator::DeformUsingHistory() {
     ClearControls(true);
   }
   m_ReplayingHistory = false;
+  if (m_DeformationType != DEFORM_REGULAR_MESH && record > 0) {
+    std::cout << "[WARNING] " << m_Name.c_str() << " has no mesh; its History is not replayed"
+              << std::endl;
+  }
   if (m_History.count() > 0) PrintHistory();
 }
 

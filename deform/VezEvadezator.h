@@ -67,7 +67,8 @@ class VezEvadezator {
   virtual void TweakParameter(double delta);
   virtual void ChangeMode(int mode);
   // Deforms once more, then (with save) bakes the deformation into the rest
-  // mesh and the history, and drops every control point.
+  // mesh and the history, drops every control point and shows the mesh at
+  // rest. Without a mesh a save is refused with a warning and only clears.
   virtual void ClearControls(bool save);
   // Adds a control point at (x, y); outX, outY receive where it was placed.
   virtual void AddControlPoint(double x, double y, double* outX, double* outY);

@@ -137,6 +137,20 @@ class Mouse {
   void Key(const std::string& key) { Xdo("key " + key); }
   void Down() { Xdo("mousedown 1"); }
   void Up() { Xdo("mouseup 1"); }
+  // A drag from (x0, y0) to (x1, y1) with a key held ("ctrl", "shift", or
+  // none when empty).
+  void Drag(int x0, int y0, int x1, int y1, const std::string& held = "") {
+    MoveTo(x0, y0);
+    if (!held.empty()) Xdo("keydown " + held);
+    Down();
+    MoveTo(x1, y1);
+    Up();
+    if (!held.empty()) Xdo("keyup " + held);
+  }
+  void Resize(int width, int height) {
+    Xdo("windowsize " + m_Window + " " + std::to_string(width) + " " + std::to_string(height));
+  }
+  std::string Geometry() { return Xdo("getwindowgeometry " + m_Window); }
 
  private:
   std::string m_Window;
@@ -451,4 +465,74 @@ TEST(Program, KeysAndMouseEditControlPoints) {
     mouse.Key("Escape");
     EXPECT_EQ(program.Wait(), 0);
   }
+}
+
+TEST(Program, SavingACellWithoutAMeshWarnsAndTheSessionGoesOn) {
+  TempDir dir;
+  WriteFile(dir / "params.txt",
+            "General:\n WindowDims [400 400]\n ColsRows [1 1]\n Image " + Card() +
+                "\n Deformators [Null]\n DeformSetting S\n History [2 0.5 0.5 0.6 0.6]\n"
+                "Null:\n Type NullDeformator\nS:\n DeformType DEFORM_PIXEL\n");
+  Program program(dir, {dir / "params.txt"});
+  Mouse mouse;
+  ASSERT_TRUE(mouse.Found());
+  EXPECT_THAT(program.Out(),
+              HasSubstr("Loading History\n[WARNING] Null has no mesh; its History is not replayed\n"));
+  mouse.MoveTo(200, 200);
+  mouse.Key("space");
+  mouse.Key("s");
+  mouse.Key("p");
+  ASSERT_TRUE(program.WaitFor("DeformCtrlPnts"));
+  EXPECT_THAT(program.Out(), HasSubstr("[WARNING] Null has no mesh to save the deformation into; "
+                                       "its control points are cleared\n\tInitCtrlPnts\t[]\n"));
+  EXPECT_THAT(program.Out(), Not(HasSubstr("History [")));
+  mouse.Key("space");
+  mouse.Key("p");
+  ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 2));
+  EXPECT_THAT(program.Out(), HasSubstr("\tInitCtrlPnts\t[0.5 0.5 ]\n"));
+  mouse.Key("Escape");
+  EXPECT_EQ(program.Wait(), 0) << program.Err();
+}
+
+TEST(Program, ResizedZoomedAndPannedThePointIsPickedWhereItIsDrawn) {
+  TempDir dir;
+  WriteFile(dir / "params.txt",
+            "General:\n WindowDims [400 400]\n ColsRows [1 1]\n Image " + Card() +
+                "\n Deformators [Null]\n DeformSetting S\n InitCtrlPnts [0.5 0.5]\n"
+                "Null:\n Type NullDeformator\nS:\n DeformType DEFORM_REGULAR_MESH\n"
+                " MeshResolution [4 4]\n DefaultRect [0 1 0 1]\n");
+  Program program(dir, {dir / "params.txt"});
+  Mouse mouse;
+  ASSERT_TRUE(mouse.Found());
+
+  // The window is put back to its size, and the point is where it was.
+  mouse.Resize(300, 250);
+  ASSERT_TRUE(program.WaitFor("[WARNING] Cannot resize - not implemented. 300 x 250\n"));
+  EXPECT_TRUE(WaitUntil([&] { return mouse.Geometry().find("Geometry: 400x400") != std::string::npos; }))
+      << mouse.Geometry();
+  mouse.Drag(200, 200, 220, 180);
+  mouse.MoveTo(200, 200);
+  mouse.Key("p");
+  ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 1));
+  EXPECT_THAT(program.Out(), HasSubstr("\tDeformCtrlPnts\t[0.5625 0.5625 ]\n"));
+
+  // CTRL and 100 pixels up: zoom 1.25, the square 400 pixels wide from
+  // (40, 40) on; the point at 0.5625 is drawn at (265, 135).
+  mouse.Drag(200, 350, 200, 250, "ctrl");
+  mouse.Drag(265, 135, 285, 115);
+  mouse.Key("p");
+  ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 2));
+  EXPECT_THAT(program.Out(), HasSubstr("\tDeformCtrlPnts\t[0.6125 0.6125 ]\n"));
+
+  // SHIFT and 40 pixels left and down: the square from (0, 0) on, the point
+  // at 0.6125 drawn at (245, 155).
+  mouse.Drag(100, 350, 60, 390, "shift");
+  mouse.Drag(245, 155, 255, 145);
+  mouse.Key("p");
+  ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 3));
+  EXPECT_THAT(program.Out(), HasSubstr("\tDeformCtrlPnts\t[0.6375 0.6375 ]\n"));
+  EXPECT_EQ(Count(program.Out(), "[WARNING]"), 1);
+
+  mouse.Key("Escape");
+  EXPECT_EQ(program.Wait(), 0) << program.Err();
 }

@@ -372,6 +372,14 @@ Mesh:
   }
 }
 
+TEST(GetDeformator, AHistoryIsNotReplayedOnADeformerWithoutAMesh) {
+  Factory f("History [2 0.5 0.5 0.6 0.6]\nA: Type NullDeformator\n");
+  std::unique_ptr<VezEvadezator> d = f.Make("A");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(f.printed, "Loading History\n[WARNING] A has no mesh; its History is not replayed\n");
+  EXPECT_EQ(d->m_History.count(), 0);
+}
+
 using GetDeformatorDeathTest = testing::Test;
 
 TEST(GetDeformatorDeathTest, BrokenSettingsStop) {
@@ -391,8 +399,6 @@ TEST(GetDeformatorDeathTest, BrokenSettingsStop) {
       {"History [2 0.5 0.5 0.6]\nA: Type NullDeformator DeformSetting S\nS: DeformType "
        "DEFORM_REGULAR_MESH MeshResolution [1 1] DefaultRect [0 1 0 1]\n",
        "", "i + 2*numPnts < historyCopy.count()"},
-      {"History [2 0.5 0.5 0.6 0.6]\nA: Type NullDeformator\n", "",
-       "m_DeformationType==DEFORM_REGULAR_MESH"},
   };
   for (const Case& c : cases) {
     Factory f(c.text);

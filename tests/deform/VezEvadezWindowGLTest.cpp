@@ -382,7 +382,7 @@ TEST(VezEvadezWindowGL, PrintScreenWritesTheWindowAsJpeg) {
   }
 }
 
-TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndRefusesResizing) {
+TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndUndoesResizing) {
   VzPinDisplayLibraries();
   R2Image image = QuadrantImage();
   VezEvadezWindow viewer(240, 200, 1, 1);
@@ -410,6 +410,11 @@ TEST(VezEvadezWindowGL, OpenedWindowForwardsItsCallbacksAndRefusesResizing) {
     EXPECT_EQ(console.Text(), "[WARNING] Cannot resize - not implemented. 300 x 200\n");
   }
   EXPECT_EQ(viewer.Width(), 240);
+  // The window is put back to its size.
+  EXPECT_TRUE(vztest::WaitUntil([&] {
+    glutMainLoopEvent();
+    return glutGet(GLUT_WINDOW_WIDTH) == 240 && glutGet(GLUT_WINDOW_HEIGHT) == 200;
+  }));
   testing::internal::CaptureStdout();
   viewer.Resize(240, 200);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -573,10 +578,11 @@ TEST(VezEvadezWindowGL, ZoomScalesAboutTheSquaresCornerAndPanMovesEveryCell) {
   EXPECT_THAT(screen.At(100, 100), IsColour(kRed, 0));
   EXPECT_THAT(screen.At(120, 120), IsColour(kRed, 0));
   EXPECT_THAT(screen.At(10, 100), IsColour(kWhite, 0));
-  // Picking ignores the zoom.
+  // Picking follows the zoom: the window's middle is a quarter into the square.
   double lx, ly;
-  EXPECT_EQ(screen.viewer.ConvertToVezEvadezatorCoords(0.5, 0.5, lx, ly), 0);
-  EXPECT_DOUBLE_EQ(lx, 0.5);
+  EXPECT_EQ(screen.viewer.PickDeformator(0.5, 0.5, lx, ly), 0);
+  EXPECT_DOUBLE_EQ(lx, 0.25);
+  EXPECT_DOUBLE_EQ(ly, 0.25);
 
   screen.viewer.m_Zoom = 1.0;
   screen.viewer.m_TransX = 0.25;

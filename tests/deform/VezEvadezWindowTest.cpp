@@ -51,14 +51,52 @@ TEST(VezEvadezWindow, WindowPositionsMapIntoTheCellUnderThem) {
   }
 }
 
-TEST(VezEvadezWindow, ZoomAndPanDoNotEnterPicking) {
-  VezEvadezWindow window(800, 400, 2, 1);
-  window.m_Zoom = 2.0;
-  window.m_TransX = 0.3;
-  double lx, ly;
-  EXPECT_EQ(window.ConvertToVezEvadezatorCoords(0.25, 0.5, lx, ly), 0);
-  EXPECT_DOUBLE_EQ(lx, 0.5);
-  EXPECT_DOUBLE_EQ(ly, 0.5);
+TEST(VezEvadezWindow, PickingFindsTheDeformerDrawnUnderThePosition) {
+  struct Case {
+    int cols, rows, deformers;
+    double zoom, panX, panY;
+    double x, y;
+    int picked;  // -1: nothing drawn there
+    double lx, ly;
+  };
+  // Cell i's square is drawn from ((col + 0.1) / cols + panX, ...) on, zoom
+  // times 0.8 of a cell wide and high.
+  const Case cases[] = {
+      {2, 2, 3, 1, 0, 0, 0.3, 0.8, 2, 0.625, 0.625},
+      {2, 2, 3, 1, 0, 0, 0.02, 0.2, 0, -0.075, 0.375},  // in the margin
+      {2, 2, 3, 1, 0, 0, 0.75, 0.75, -1, 0, 0},          // the empty cell
+      // Zoomed, cell 1 is drawn over cell 0's square, but not its margin.
+      {2, 1, 2, 2, 0, 0, 0.45, 0.5, 0, 0.5, 0.25},
+      {2, 1, 2, 2, 0, 0, 0.6, 0.5, 1, 0.0625, 0.25},
+      {2, 1, 2, 1, 0.3, -0.1, 0.5, 0.5, 0, 0.375, 0.625},
+      {2, 1, 2, 1, 0.3, 0, 0.25, 0.5, -1, 0, 0},  // panned away
+      {1, 1, 1, 0.5, 0, 0, 0.3, 0.2, 0, 0.5, 0.25},
+      {1, 1, 1, 0.5, 0, 0, 0.9, 0.9, -1, 0, 0},
+      {1, 1, 1, -1, 0, 0, 0.02, 0.02, 0, 0.1, 0.1},  // mirrored
+      {1, 1, 1, 0, 0, 0, 0.1, 0.1, -1, 0, 0},
+  };
+  R2Image image;
+  VezEvadezator d0(image, "0"), d1(image, "1"), d2(image, "2");
+  VezEvadezator* all[] = {&d0, &d1, &d2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " zoom " << c.zoom << " pan "
+                                    << c.panX << "," << c.panY << " at " << c.x << "," << c.y);
+    VezEvadezWindow window(800, 400, c.cols, c.rows);
+    for (int i = 0; i < c.deformers; i++) window.AddDeformator(all[i]);
+    window.m_Zoom = c.zoom;
+    window.m_TransX = c.panX;
+    window.m_TransY = c.panY;
+    double lx = -7, ly = -7;
+    EXPECT_EQ(window.PickDeformator(c.x, c.y, lx, ly), c.picked);
+    if (c.picked < 0) continue;
+    EXPECT_NEAR(lx, c.lx, 1e-12);
+    EXPECT_NEAR(ly, c.ly, 1e-12);
+    // The frame drawn puts the local position back under the window one.
+    double ox, oy, sx, sy;
+    window.CellFrame(c.picked, ox, oy, sx, sy);
+    EXPECT_NEAR(ox + lx * sx, c.x, 1e-12);
+    EXPECT_NEAR(oy + ly * sy, c.y, 1e-12);
+  }
 }
 
 // Past the window's right or top edge the cell formula names cells that do
@@ -97,14 +135,22 @@ TEST(VezEvadezWindow, PositionsOutsideTheWindowNeitherAddNorMovePoints) {
   }
 }
 
-TEST(VezEvadezWindow, ResizingIsRefusedWithAWarning) {
+TEST(VezEvadezWindow, ResizingIsRefusedWithAWarningOncePerSize) {
   VezEvadezWindow window(800, 600, 1, 1);
   testing::internal::CaptureStdout();
-  window.Resize(800, 600);
-  window.Resize(1024, 600);
+  EXPECT_FALSE(window.Resize(800, 600));
+  EXPECT_TRUE(window.Resize(1024, 600));
+  // Not undone: the same size again neither warns nor asks again.
+  EXPECT_FALSE(window.Resize(1024, 600));
+  EXPECT_TRUE(window.Resize(640, 480));
+  EXPECT_FALSE(window.Resize(800, 600));
+  EXPECT_TRUE(window.Resize(640, 480));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[WARNING] Cannot resize - not implemented. 1024 x 600\n");
+            "[WARNING] Cannot resize - not implemented. 1024 x 600\n"
+            "[WARNING] Cannot resize - not implemented. 640 x 480\n"
+            "[WARNING] Cannot resize - not implemented. 640 x 480\n");
   EXPECT_EQ(window.Width(), 800);
+  EXPECT_EQ(window.Height(), 600);
 }
 
 TEST(VezEvadezWindowDeathTest, AnEmptyGridStops) {

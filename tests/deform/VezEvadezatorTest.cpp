@@ -255,6 +255,33 @@ TEST_F(VezEvadezatorTest, ClearingWithoutSaveDropsThePointsAndKeepsTheMesh) {
   EXPECT_EQ(RestPositions(d), rest);
 }
 
+TEST_F(VezEvadezatorTest, SavingWithoutAMeshWarnsAndOnlyClears) {
+  // The window sends s to every cell; one without a mesh must not end the
+  // session, and keeps the same (no) points as the others.
+  ShiftDeformator d(image, "plain");
+  std::vector<double> init = {0.25, 0.5}, targets = {0.3, 0.5};
+  d.InitializeCtrlPntState(init, targets);
+  d.m_SelectedCtrlPnt = 0;
+  testing::internal::CaptureStdout();
+  d.ClearControls(true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[WARNING] plain has no mesh to save the deformation into; its control points are "
+            "cleared\n");
+  EXPECT_TRUE(d.m_ControlPointsOrigPos.empty());
+  EXPECT_TRUE(d.m_ControlPointsNewPos.empty());
+  EXPECT_EQ(d.m_SelectedCtrlPnt, -1);
+  EXPECT_EQ(d.m_History.count(), 0);
+
+  // A history given to it is read, not replayed, with one warning.
+  for (const char* t : {"2", "0.25", "0.5", "0.3", "0.5", "0"}) d.m_History.push_back(t);
+  testing::internal::CaptureStdout();
+  d.DeformUsingHistory();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[WARNING] plain has no mesh; its History is not replayed\n");
+  EXPECT_EQ(d.m_History.count(), 0);
+  EXPECT_TRUE(d.m_ControlPointsOrigPos.empty());
+}
+
 TEST_F(VezEvadezatorTest, BakesMoveTheRestMeshAndGrowTheHistory) {
   ShiftDeformator d(image, "d");
   MakeMesh(d, 1, 1);
@@ -479,8 +506,6 @@ TEST_F(VezEvadezatorDeathTest, BrokenPreconditionsStopWithTheFailedCheck) {
        "newVals.size() <= origVals.size()"},
       {"an odd list of rest values", [&] { d.InitializeCtrlPntState(odd, two); },
        "origVals.size() % 2 == 0"},
-      {"a bake without a mesh", [&] { d.ClearControls(true); },
-       "m_DeformationType==DEFORM_REGULAR_MESH"},
       {"transparency of a pixel of no image", [&] { d.IsTransparent(0, 0); }, "m_pImage->Width()"},
       {"a mesh of no columns", [&] { MakeMesh(d, 0, 3); }, "resX >= 1 && resY >= 1"},
   });

@@ -712,11 +712,13 @@ TEST(ARAPDeathTest, StopsNameTheirChecks) {
   double x, y;
   EXPECT_EXIT(d->MapPoint(0.5, 0.5, x, y), KilledBySignal(SIGABRT), HasSubstr("false"));
 
-  // A bake without a mesh stops as it does for every deformer.
+  // A bake without a mesh only drops the points, as it does for every
+  // deformer.
   DeformAsRigidAsPossible pixel(false, false, TestImage(), "pixel");
   Quietly([&] { pixel.AddControlPoint(0.5, 0.5, &x, &y); });
-  EXPECT_EXIT(pixel.ClearControls(true), KilledBySignal(SIGABRT),
-              HasSubstr("m_DeformationType==DEFORM_REGULAR_MESH"));
+  Quietly([&] { pixel.ClearControls(true); });
+  EXPECT_TRUE(pixel.m_ControlPointsOrigPos.empty());
+  EXPECT_EQ(pixel.m_History.count(), 0);
 }
 
 }  // namespace
