@@ -5,6 +5,7 @@
 #include "LinAlgSmallSolvers.h"
 #include "ZuAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -99,6 +100,72 @@ void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
   row[3] = -omega;
   row[4] = -(z * omegaBar);
   row[5] = -omegaBar;
+}
+
+// The two candidate solutions of the unweighted N-gon system of the points
+// in the flat x, y list (at least one point).
+void UnweightedNGonCandidates(const std::vector<double>& ctrlPnts, LinAlgComplex* xPlus,
+                              LinAlgComplex* xMinus) {
+  const int N = static_cast<int>(ctrlPnts.size() / 2);
+  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
+  LinAlgVectorComplex S(N < 6 ? N : 6);
+  for (int k = 0; k < N; ++k) {
+    const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
+    const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
+    LinAlgComplex row[6];
+    NGonRow(z, omega, row);
+    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
+  }
+  A.SVDDecomposeDestructive(U, S, Vt);
+  LinAlgComplex u[6], v[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(Vt(4, i));
+    v[i] = Conj(Vt(5, i));
+  }
+  NGonCandidates(u, v, xPlus, xMinus);
+}
+
+// The unweighted choice for a set of points on its own: the larger
+// |x0 / x2|, ties to the minus root.
+const LinAlgComplex* ChooseUnweighted(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus) {
+  return (xPlus[0] / xPlus[2]).Power() > (xMinus[0] / xMinus[2]).Power() ? xPlus : xMinus;
+}
+
+// Of the two candidates, the one nearest, up to scale, to the solution kept
+// for the rest points (the larger squared cosine of the angle between them),
+// ties to the minus root. The choice above flips where its two ratios tie,
+// which a drag crosses anywhere; the two candidates themselves move
+// continuously with the points, so the one that started as the rest's stays
+// nearest to it until the targets are far from the rest points.
+const LinAlgComplex* ChooseNearest(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus,
+                                   const LinAlgComplex* rest) {
+  auto cosine = [rest](const LinAlgComplex* x) {
+    LinAlgComplex dot(0, 0);
+    double norm = 0, restNorm = 0;
+    for (int i = 0; i < 6; ++i) {
+      dot += Conj(rest[i]) * x[i];
+      norm += x[i].re * x[i].re + x[i].im * x[i].im;
+      restNorm += rest[i].re * rest[i].re + rest[i].im * rest[i].im;
+    }
+    return (dot.re * dot.re + dot.im * dot.im) / (norm * restNorm);
+  };
+  return cosine(xPlus) > cosine(xMinus) ? xPlus : xMinus;
+}
+
+// Whether a solution sees its points clockwise: its affine N-gon
+// omega + kappa conj(omega) has |kappa| = |x5 / x3| > 1.
+bool SeesClockwise(const LinAlgComplex* x) { return x[5].Power() > x[3].Power(); }
+
+// The normalisation of a solution: [[x0, x1], [x2, x3]], or, in the
+// clockwise frame, [[x0, x1], [x4, x5]], the same map divided by kappa (the
+// points taken as counter-clockwise). For points clicked clockwise the first
+// form degenerates as they near a regular N-gon (x2, x3 -> 0, kappa -> inf);
+// the second does not.
+void NGonNormalisation(const LinAlgComplex* x, bool clockwise, LinAlgMatrixComplex& M) {
+  M(0, 0) = x[0];
+  M(0, 1) = x[1];
+  M(1, 0) = clockwise ? x[4] : x[2];
+  M(1, 1) = clockwise ? x[5] : x[3];
 }
 
 // Gram-Schmidt on the two columns of a 6 x 2 basis; false when they are
@@ -199,6 +266,8 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_PreparedVerticesValid(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
+      m_RestSolution{},
+      m_ClockwiseFrame(false),
       m_MLSReady(false),
       m_MLSDeformed(false),
       m_SharedTarget{},
@@ -278,30 +347,10 @@ void DeformQuasiConf::MapQuadrupletToParallelogram(std::vector<double>& ctrlPnts
 
 void DeformQuasiConf::NMobiusPointAffineMap(std::vector<double>& ctrlPnts, LinAlgMatrixComplex& M) {
   ZU_ASSERT(ctrlPnts.size()%2==0);
-  const int N = static_cast<int>(ctrlPnts.size() / 2);
-  if (N == 0) return;
-  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
-  LinAlgVectorComplex S(N < 6 ? N : 6);
-  for (int k = 0; k < N; ++k) {
-    const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
-    const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
-    LinAlgComplex row[6];
-    NGonRow(z, omega, row);
-    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
-  }
-  A.SVDDecomposeDestructive(U, S, Vt);
-  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-  for (int i = 0; i < 6; ++i) {
-    u[i] = Conj(Vt(4, i));
-    v[i] = Conj(Vt(5, i));
-  }
-  NGonCandidates(u, v, xPlus, xMinus);
-  const LinAlgComplex* x =
-      (xPlus[0] / xPlus[2]).Power() > (xMinus[0] / xMinus[2]).Power() ? xPlus : xMinus;
-  M(0, 0) = x[0];
-  M(0, 1) = x[1];
-  M(1, 0) = x[2];
-  M(1, 1) = x[3];
+  if (ctrlPnts.empty()) return;
+  LinAlgComplex xPlus[6], xMinus[6];
+  UnweightedNGonCandidates(ctrlPnts, xPlus, xMinus);
+  NGonNormalisation(ChooseUnweighted(xPlus, xMinus), false, M);
 }
 
 void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVectorComplex& Z,
@@ -535,7 +584,15 @@ void DeformQuasiConf::PrepareDeformator() {
       PrepareLineConstraints();
       return;
     default:
-      NMobiusPointAffineMap(m_ControlPointsOrigPos, m_MobiusZ);
+      if (N == 0) break;
+      {
+        LinAlgComplex xPlus[6], xMinus[6];
+        UnweightedNGonCandidates(m_ControlPointsOrigPos, xPlus, xMinus);
+        const LinAlgComplex* x = ChooseUnweighted(xPlus, xMinus);
+        std::copy(x, x + 6, m_RestSolution);
+        m_ClockwiseFrame = SeesClockwise(x);
+        NGonNormalisation(x, m_ClockwiseFrame, m_MobiusZ);
+      }
       break;
   }
   if (N < 4 || !Moebius(m_MobiusZ).Regular()) return;
@@ -612,6 +669,15 @@ void DeformQuasiConf::DeformPipeline() {
   SetIdentity(targetMap);
   if (m_Mode == INTER_OP_AFFINE_QUAD) {
     MapQuadrupletToParallelogram(m_ControlPointsNewPos, targetMap);
+  } else if (m_RestNormalised && N > 0) {
+    LinAlgComplex xPlus[6], xMinus[6];
+    UnweightedNGonCandidates(m_ControlPointsNewPos, xPlus, xMinus);
+    const LinAlgComplex* y = ChooseNearest(xPlus, xMinus, m_RestSolution);
+    // Mean value coordinates do not depend on the frame of either side, so
+    // each side takes its own; the single Moebius map of mode 3 does, and
+    // takes the rest points' frame on both.
+    const bool clockwise = m_Mode == INTER_OP_MEAN_VAL_COORDS ? SeesClockwise(y) : m_ClockwiseFrame;
+    NGonNormalisation(y, clockwise, targetMap);
   } else {
     NMobiusPointAffineMap(m_ControlPointsNewPos, targetMap);
   }

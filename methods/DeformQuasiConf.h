@@ -29,6 +29,13 @@ class VezEvadezWindow;
 // stays at rest. Rest points whose normalisation degenerates (a singular
 // Moebius map, a singular fit) also leave the mesh at rest; targets that
 // degenerate keep the last good map of the same rest points.
+//
+// The targets' N-gon normalisation (modes 0, 2, 3) keeps, of its two
+// candidate solutions, the one nearest to the rest points' own, so that a
+// small drag makes a small change. A solution that sees its points clockwise
+// normalises them as if counter-clockwise, without the singularity of points
+// clicked clockwise near a regular N-gon: mode 3 does so on both sides when
+// the rest points are seen clockwise, mode 2 on each side that is.
 class DeformQuasiConf : public VezEvadezator {
  public:
   enum IntermediateOperator : int {
@@ -176,6 +183,10 @@ class DeformQuasiConf : public VezEvadezator {
   // Modes 0 to 3.
   bool m_RestNormalised;
   MapState m_MapState;
+  // Modes 0, 2, 3: the rest points' N-gon solution and whether it sees them
+  // clockwise.
+  LinAlgComplex m_RestSolution[6];
+  bool m_ClockwiseFrame;
   std::vector<LinAlgComplex> m_VertexNormalised;  // m_MobiusZ of each rest vertex
   std::vector<double> m_VertexCoords;  // mean value coordinates, V x N column-major
   std::vector<char> m_VertexCoordsUsable;
