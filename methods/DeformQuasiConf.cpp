@@ -17,6 +17,9 @@ namespace {
 // belongs to is degenerate (coincident points, or points a Moebius map sends
 // onto one line where a fit needs a triangle).
 const double kSingular = 1e-12;
+// Smallest |ad - bc| / (|a|^2 + |b|^2 + |c|^2 + |d|^2) of a usable Moebius
+// map, roughly the reciprocal of its condition number.
+const double kIllConditioned = 1e-6;
 
 LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
 
@@ -33,12 +36,16 @@ struct Moebius {
   LinAlgComplex Inverse(const LinAlgComplex& w) const { return (d * w - b) / (a - c * w); }
 
   // A map of points, not a constant: finite entries and ad - bc clearly
-  // away from zero.
+  // away from zero, against the products and against the entries (a map
+  // that shrinks or stretches the unit square a millionfold is no
+  // normalisation).
   bool Regular() const {
     if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || !d.IsFinite()) return false;
     const double det = (a * d - b * c).Power();
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
-    return scale > 0 && det > kSingular * scale;
+    const double entries = a.Power() * a.Power() + b.Power() * b.Power() + c.Power() * c.Power() +
+                           d.Power() * d.Power();
+    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries * entries;
   }
 };
 
@@ -262,12 +269,17 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_DeltaP1(0.01),
       m_DeltaP2(0.01),
       m_LineEnabled{true, false, true, false},
+      m_LinesGoodMobius(2, 2),
+      m_LinesFollowed(false),
+      m_LinesMeshCurrent(false),
       m_PreparedMode(-1),
       m_PreparedVerticesValid(false),
+      m_Refusing(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
       m_RestSolution{},
       m_ClockwiseFrame(false),
+      m_PipelineMeshCurrent(false),
       m_MLSReady(false),
       m_MLSDeformed(false),
       m_SharedTarget{},
@@ -570,6 +582,8 @@ void DeformQuasiConf::PrepareDeformator() {
   m_MLSReady = false;
   m_MLSDeformed = false;
   m_RestNormalised = false;
+  m_PipelineMeshCurrent = false;
+  m_Refusing = false;
   m_NeedsDeform = true;
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
 
@@ -643,27 +657,39 @@ void DeformQuasiConf::Deform() {
     case INTER_OP_MOVING_LEAST_SQUARES:
       ++m_NumOperations;
       m_Profiler.startedProcess("Deform");
-      DeformMovingLeastSquares();
+      NoteFollowed(DeformMovingLeastSquares());
       m_Profiler.finishedProcess("Deform", false);
       break;
     case INTER_OP_FIXED_LINES_TPS:
     case INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF:
       ++m_NumOperations;
       if (m_ControlPointsNewPos.size() < 8) return;
-      DeformLineConstraints();
+      NoteFollowed(DeformLineConstraints());
       break;
     default:
       ++m_NumOperations;
       m_Profiler.startedProcess("DeformQuad");
       if (m_Mode == INTER_OP_AFFINE_QUAD && m_ControlPointsNewPos.size() < 8) return;
-      DeformPipeline();
+      NoteFollowed(DeformPipeline());
       m_Profiler.finishedProcess("DeformQuad", false);
       break;
   }
   ReportTiming();
 }
 
-void DeformQuasiConf::DeformPipeline() {
+void DeformQuasiConf::NoteFollowed(bool followed) {
+  if (followed) {
+    m_Refusing = false;
+    return;
+  }
+  if (!m_Refusing) {
+    std::cout << "[WARNING] " << GetDeformatorName()
+              << ": no map follows these targets; the last good mesh is kept" << std::endl;
+  }
+  m_Refusing = true;
+}
+
+bool DeformQuasiConf::DeformPipeline() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   LinAlgMatrixComplex targetMap(2, 2);
   SetIdentity(targetMap);
@@ -687,34 +713,68 @@ void DeformQuasiConf::DeformPipeline() {
   targetMap.PrintMatlab();
   std::cout << std::endl;
 
-  // Degenerate targets keep the last good map of these rest points.
-  if (!m_RestNormalised || N < 4) return;
+  // Nothing to follow: too few points, or no intermediate map at all.
+  if (N < 4 || m_Mode == INTER_OP_NONE) return true;
+  // Rest points without a normal position follow no moved target.
+  if (!m_RestNormalised) return m_ControlPointsNewPos == m_ControlPointsOrigPos;
   const Moebius restMap(m_MobiusZ), map(targetMap);
-  if (!map.Regular()) return;
+  if (!map.Regular()) return false;
   LinAlgVectorComplex z(N), w(N);
   for (int k = 0; k < N; ++k) {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
     w(k) = map(LinAlgComplex(m_ControlPointsNewPos[2 * k], m_ControlPointsNewPos[2 * k + 1]));
-    if (!w(k).IsFinite()) return;
+    if (!w(k).IsFinite()) return false;
   }
-  if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return;
-  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) FillNPointInterpMVC(z, w);
+
+  // Try the new map on the mesh; where it throws a vertex out of bounds the
+  // last good map and its mesh come back.
+  const LinAlgMatrixComplex previousMap = m_MobiusW;
+  const LinAlgMatrixReal previousAffine = m_AffineCoeffs;
+  if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return false;
+  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) {
+    m_PreviousMVCNewPos.swap(m_MVCNewPos);
+    FillNPointInterpMVC(z, w);
+  }
   InvertInPlace(targetMap);
   m_MobiusW = targetMap;
+  if (!MapPipelineMesh()) {
+    m_MobiusW = previousMap;
+    m_AffineCoeffs = previousAffine;
+    if (m_Mode == INTER_OP_MEAN_VAL_COORDS) m_PreviousMVCNewPos.swap(m_MVCNewPos);
+    if (m_MapState == MAP_READY) {
+      MapPipelineMesh();
+    } else {
+      PlaceAtRest(m_Vertices);
+      m_PipelineMeshCurrent = false;
+    }
+    return false;
+  }
   m_MapState = MAP_READY;
+  return true;
+}
+
+LinAlgComplex DeformQuasiConf::PipelineImage(LinAlgComplex rest) {
+  LinAlgComplex w = MobiusTransform(m_MobiusZ, rest);
+  if (m_Mode == INTER_OP_AFFINE_QUAD) {
+    w = LinearTransform(w);
+  } else if (m_Mode == INTER_OP_MEAN_VAL_COORDS) {
+    w = MVCTransform(w);
+  }
+  return MobiusTransform(m_MobiusW, w);
 }
 
 LinAlgComplex DeformQuasiConf::MapThroughPipeline(LinAlgComplex rest, bool& moved) {
   moved = false;
   if (m_MapState != MAP_READY) return rest;
-  LinAlgComplex w = MobiusTransform(m_MobiusZ, rest);
   switch (m_Mode) {
-    case INTER_OP_AFFINE_QUAD: w = LinearTransform(w); break;
-    case INTER_OP_MEAN_VAL_COORDS: w = MVCTransform(w); break;
-    case INTER_OP_THIN_PLATE_SPLINES: break;
-    default: return rest;
+    case INTER_OP_AFFINE_QUAD:
+    case INTER_OP_MEAN_VAL_COORDS:
+    case INTER_OP_THIN_PLATE_SPLINES:
+      break;
+    default:
+      return rest;
   }
-  w = MobiusTransform(m_MobiusW, w);
+  const LinAlgComplex w = PipelineImage(rest);
   if (!w.IsFinite()) return rest;
   moved = true;
   return w;
@@ -745,14 +805,19 @@ void DeformQuasiConf::MapPoint(double x, double y, double& outX, double& outY) {
   m_Profiler.finishedProcess("DeformQuad", false);
 }
 
-void DeformQuasiConf::UpdatePipelineVertices() {
+bool DeformQuasiConf::UpdatePipelineVertices(bool compareRest) {
   const int V = static_cast<int>(m_Vertices.size());
   bool current = m_PreparedVerticesValid && m_PreparedVertexRest.size() == 2 * static_cast<size_t>(V);
-  for (int i = 0; current && i < V; ++i) {
-    current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
-              m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
+  if (current && compareRest) {
+    // Runs on every deformation and redraw: one pass without early exit.
+    int moved = 0;
+    for (int i = 0; i < V; ++i) {
+      moved |= (m_PreparedVertexRest[2 * i] != m_Vertices[i].m_fRestX) |
+               (m_PreparedVertexRest[2 * i + 1] != m_Vertices[i].m_fRestY);
+    }
+    current = moved == 0;
   }
-  if (current) return;
+  if (current) return false;
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
   m_VertexNormalised.resize(V);
   const Moebius restMap(m_MobiusZ);
@@ -773,21 +838,13 @@ void DeformQuasiConf::UpdatePipelineVertices() {
     }
   }
   m_PreparedVerticesValid = true;
+  return true;
 }
 
-void DeformQuasiConf::MapMeshVertices() {
-  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) return;
-  if (m_Mode == INTER_OP_FIXED_LINES_TPS || m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF) {
-    MapMeshVerticesByLines();
-    return;
-  }
-  const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
-  if (identity) {
-    PlaceAtRest(m_Vertices);
-    return;
-  }
-  m_Profiler.startedProcess("DeformQuad");
-  UpdatePipelineVertices();
+bool DeformQuasiConf::MapPipelineMesh() {
+  // Rest positions change only with a preparation (a bake, new points), which
+  // the data was made after; a redraw compares them anyway.
+  UpdatePipelineVertices(false);
   const Moebius inverseTargetMap(m_MobiusW);
   const LinAlgComplex a(m_AffineCoeffs(0, 0), m_AffineCoeffs(0, 1));
   const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
@@ -803,11 +860,12 @@ void DeformQuasiConf::MapMeshVertices() {
       m_TargetColumns[N + k] = m_MVCNewPos[2 * k + 1];
     }
     m_CombinedTargets.resize(2 * static_cast<size_t>(V));
-    LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
-                         m_CombinedTargets.data(), V);
+    if (V > 0)
+      LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
+                           m_CombinedTargets.data(), V);
   }
+  bool sane = true;
   for (int i = 0; i < V; ++i) {
-    ImgVertex& v = m_Vertices[i];
     LinAlgComplex w = m_VertexNormalised[i];
     if (m_Mode == INTER_OP_AFFINE_QUAD) {
       w = a * w + b * Conj(w);
@@ -815,10 +873,38 @@ void DeformQuasiConf::MapMeshVertices() {
       w = LinAlgComplex(m_CombinedTargets[i], m_CombinedTargets[V + i]);
     }
     w = inverseTargetMap(w);
-    if (!w.IsFinite()) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
-    v.m_fX = w.re;
-    v.m_fY = w.im;
+    const bool vertexSane = VezIsSaneCoordinate(w.re) && VezIsSaneCoordinate(w.im);
+    ImgVertex& v = m_Vertices[i];
+    v.m_fX = vertexSane ? w.re : v.m_fRestX;
+    v.m_fY = vertexSane ? w.im : v.m_fRestY;
+    sane = sane && vertexSane;
   }
+  m_PipelineMeshCurrent = true;
+  // The control points too: without a mesh they are all there is to check.
+  for (size_t k = 0; sane && k + 1 < m_ControlPointsOrigPos.size(); k += 2) {
+    const LinAlgComplex rest(m_ControlPointsOrigPos[k], m_ControlPointsOrigPos[k + 1]);
+    const LinAlgComplex w = PipelineImage(rest);
+    sane = VezIsSaneCoordinate(w.re) && VezIsSaneCoordinate(w.im);
+  }
+  return sane;
+}
+
+void DeformQuasiConf::MapMeshVertices() {
+  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) return;
+  if (m_Mode == INTER_OP_FIXED_LINES_TPS || m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF) {
+    MapMeshVerticesByLines();
+    return;
+  }
+  const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
+  if (identity) {
+    PlaceAtRest(m_Vertices);
+    m_PipelineMeshCurrent = false;
+    return;
+  }
+  // The last deformation left its mesh in the vertices; only a rest mesh
+  // changed since needs it mapped again.
+  m_Profiler.startedProcess("DeformQuad");
+  if (UpdatePipelineVertices(true) || !m_PipelineMeshCurrent) MapPipelineMesh();
   m_Profiler.finishedProcess("DeformQuad", false);
 }
 
@@ -994,16 +1080,16 @@ bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
   LinAlgComplex w(0, 0);
   for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
   out = targetMap.Inverse(w);
-  return out.IsFinite();
+  return VezIsSaneCoordinate(out.re) && VezIsSaneCoordinate(out.im);
 }
 
-void DeformQuasiConf::DeformMovingLeastSquares() {
+bool DeformQuasiConf::DeformMovingLeastSquares() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
-  if (m_DeformationType != DEFORM_REGULAR_MESH) return;
+  if (m_DeformationType != DEFORM_REGULAR_MESH) return true;
   if (N < 4) {
     PlaceAtRest(m_Vertices);
-    return;
+    return true;
   }
   bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);
   for (int i = 0; current && i < V; ++i) {
@@ -1040,7 +1126,7 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
   for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
-    if (m_MLSDeformed) return;
+    if (m_MLSDeformed) return false;
     for (int i = 0; i < V; ++i) m_Mapped[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
   } else {
     m_MLSDeformed = true;
@@ -1049,4 +1135,5 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     m_Vertices[i].m_fX = m_Mapped[i].re;
     m_Vertices[i].m_fY = m_Mapped[i].im;
   }
+  return good;
 }

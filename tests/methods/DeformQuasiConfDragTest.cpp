@@ -1,4 +1,5 @@
-// The quasi-conformal deformer dragged as the mouse drags it.
+// The quasi-conformal deformer dragged as the mouse drags it, and fed targets
+// that no map of its mode can follow.
 #include "DeformQuasiConf.h"
 
 #include "ConsoleCapture.h"
@@ -17,6 +18,8 @@ namespace {
 
 typedef std::complex<double> C;
 typedef DeformQuasiConf::IntermediateOperator Mode;
+
+const std::string kRefused = ": no map follows these targets; the last good mesh is kept\n";
 
 std::vector<C> Mesh(const VezEvadezator& d) {
   std::vector<C> mesh;
@@ -67,9 +70,11 @@ struct Fixture {
 
 // Moves one point along a straight line in equal steps. Returns the largest
 // ratio of a step's largest vertex move to the step's length, over the
-// vertices `watched` picks.
+// vertices `watched` picks; steps next to a refusal are not counted, since
+// leaving a run of refusals may jump back to the targets' map.
 struct DragResult {
   double worstRatio = 0;
+  int refusals = 0;
   std::string console;
 };
 template <class Watched>
@@ -78,16 +83,22 @@ DragResult Drag(int mode, const std::vector<C>& rest, int point, C drag, int ste
   DragResult result;
   result.console = f.Set(Flat(rest), Flat(rest));
   std::vector<C> previous = Mesh(f.deformer), targets = rest;
+  bool previousRefused = false;
   for (int s = 1; s <= steps; ++s) {
     targets[point] = rest[point] + drag * (double(s) / steps);
     result.console += f.MoveTo(Flat(targets));
     const std::vector<C> mesh = Mesh(f.deformer);
+    const bool refused = f.deformer.KeepsLastGoodMesh();
     double move = 0;
     for (size_t i = 0; i < mesh.size(); ++i) {
       if (watched(previous[i])) move = std::max(move, std::abs(mesh[i] - previous[i]));
     }
-    result.worstRatio = std::max(result.worstRatio, move * steps / std::abs(drag));
+    if (!refused && !previousRefused) {
+      result.worstRatio = std::max(result.worstRatio, move * steps / std::abs(drag));
+    }
+    result.refusals += refused;
     previous = mesh;
+    previousRefused = refused;
   }
   return result;
 }
@@ -122,6 +133,7 @@ TEST(DeformQuasiConfDrag, SmallStepsMoveTheWholeMeshBySmallSteps) {
       SCOPED_TRACE("mode " + std::to_string(mode) + ", " + c.name);
       const DragResult r = Drag(mode, c.rest, c.point, c.drag, c.steps, [](C) { return true; });
       EXPECT_LT(r.worstRatio, 10.0);
+      EXPECT_EQ(r.refusals, 0);
       EXPECT_EQ(Count(r.console, "[WARNING]"), 0);
     }
   }
@@ -221,6 +233,70 @@ TEST(DeformQuasiConfDrag, BothClickOrdersGiveOneMapInModesTwoAndThree) {
           }
         }
       }
+    }
+  }
+}
+
+TEST(DeformQuasiConfDrag, TargetsNoMapFollowsKeepTheLastGoodMesh) {
+  // From a square moved a little, to targets a mode's maps cannot follow and
+  // back. A refusing mode keeps the last good mesh and says so once for the
+  // run; the others follow (mean value coordinates and the splines of mode 6
+  // put the corners on their targets, mirrored or flat; the Moebius map of
+  // mode 3 takes the square's circle onto the line, and the lines of mode 5
+  // follow their corners there too). Every mesh is finite and in bounds.
+  const std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  const std::vector<double> good = {0.32, 0.3, 0.7, 0.28, 0.72, 0.7, 0.3, 0.69};
+  // Each case moves twice to such targets (the second time shifted): one run.
+  struct Case {
+    const char* name;
+    std::vector<double> targets, shifted;
+    std::vector<int> refusingModes;
+  } cases[] = {
+      {"turned over (the square mirrored)",
+       {0.65, 0.3, 0.3, 0.35, 0.35, 0.7, 0.7, 0.65},
+       {0.66, 0.31, 0.31, 0.36, 0.36, 0.71, 0.71, 0.66},
+       {1, 3, 4, 5}},
+      {"on one line",
+       {0.2, 0.2, 0.4, 0.4, 0.6, 0.6, 0.8, 0.8},
+       {0.21, 0.21, 0.41, 0.41, 0.61, 0.61, 0.81, 0.81},
+       {1, 2, 4}},
+      {"on one spot",
+       {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+       {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4},
+       {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    for (int mode = 1; mode <= 6; ++mode) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      const bool refusing = std::count(c.refusingModes.begin(), c.refusingModes.end(), mode) > 0;
+      Fixture f(mode);
+      f.Set(rest, good);
+      const std::vector<C> goodMesh = Mesh(f.deformer);
+      std::string console = f.MoveTo(c.targets);
+      console += f.MoveTo(c.shifted);
+      for (const C& p : Mesh(f.deformer)) {
+        EXPECT_TRUE(VezIsSaneCoordinate(p.real()) && VezIsSaneCoordinate(p.imag())) << p;
+      }
+      EXPECT_EQ(f.deformer.KeepsLastGoodMesh(), refusing);
+      EXPECT_EQ(Count(console, "[WARNING] QC" + kRefused), refusing ? 1 : 0) << console;
+      if (refusing) {
+        EXPECT_EQ(Mesh(f.deformer), goodMesh);
+      } else if (mode == 2 || mode == 6) {
+        for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
+          for (size_t k = 0; k < rest.size(); k += 2) {
+            if (v.m_fRestX == rest[k] && v.m_fRestY == rest[k + 1]) {
+              EXPECT_LT(std::abs(C(v.m_fX, v.m_fY) - C(c.shifted[k], c.shifted[k + 1])), 1e-9);
+            }
+          }
+        }
+      }
+      // Back to sound targets, back to their mesh; away again, warned again.
+      console = f.MoveTo(good);
+      EXPECT_FALSE(f.deformer.KeepsLastGoodMesh());
+      const std::vector<C> back = Mesh(f.deformer);
+      for (size_t i = 0; i < back.size(); ++i) EXPECT_LT(std::abs(back[i] - goodMesh[i]), 1e-12);
+      console += f.MoveTo(c.targets);
+      EXPECT_EQ(Count(console, "[WARNING] QC" + kRefused), refusing ? 1 : 0) << console;
     }
   }
 }
