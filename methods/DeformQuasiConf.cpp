@@ -5,6 +5,7 @@
 #include "LinAlgSmallSolvers.h"
 #include "ZuAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -16,6 +17,9 @@ namespace {
 // belongs to is degenerate (coincident points, or points a Moebius map sends
 // onto one line where a fit needs a triangle).
 const double kSingular = 1e-12;
+// Smallest |ad - bc| / (|a|^2 + |b|^2 + |c|^2 + |d|^2) of a usable Moebius
+// map, roughly the reciprocal of its condition number.
+const double kIllConditioned = 1e-6;
 
 LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
 
@@ -32,12 +36,16 @@ struct Moebius {
   LinAlgComplex Inverse(const LinAlgComplex& w) const { return (d * w - b) / (a - c * w); }
 
   // A map of points, not a constant: finite entries and ad - bc clearly
-  // away from zero.
+  // away from zero, against the products and against the entries (a map
+  // that shrinks or stretches the unit square a millionfold is no
+  // normalisation).
   bool Regular() const {
     if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || !d.IsFinite()) return false;
     const double det = (a * d - b * c).Power();
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
-    return scale > 0 && det > kSingular * scale;
+    const double entries = a.Power() * a.Power() + b.Power() * b.Power() + c.Power() * c.Power() +
+                           d.Power() * d.Power();
+    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries * entries;
   }
 };
 
@@ -99,6 +107,72 @@ void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
   row[3] = -omega;
   row[4] = -(z * omegaBar);
   row[5] = -omegaBar;
+}
+
+// The two candidate solutions of the unweighted N-gon system of the points
+// in the flat x, y list (at least one point).
+void UnweightedNGonCandidates(const std::vector<double>& ctrlPnts, LinAlgComplex* xPlus,
+                              LinAlgComplex* xMinus) {
+  const int N = static_cast<int>(ctrlPnts.size() / 2);
+  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
+  LinAlgVectorComplex S(N < 6 ? N : 6);
+  for (int k = 0; k < N; ++k) {
+    const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
+    const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
+    LinAlgComplex row[6];
+    NGonRow(z, omega, row);
+    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
+  }
+  A.SVDDecomposeDestructive(U, S, Vt);
+  LinAlgComplex u[6], v[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(Vt(4, i));
+    v[i] = Conj(Vt(5, i));
+  }
+  NGonCandidates(u, v, xPlus, xMinus);
+}
+
+// The unweighted choice for a set of points on its own: the larger
+// |x0 / x2|, ties to the minus root.
+const LinAlgComplex* ChooseUnweighted(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus) {
+  return (xPlus[0] / xPlus[2]).Power() > (xMinus[0] / xMinus[2]).Power() ? xPlus : xMinus;
+}
+
+// Of the two candidates, the one nearest, up to scale, to the solution kept
+// for the rest points (the larger squared cosine of the angle between them),
+// ties to the minus root. The choice above flips where its two ratios tie,
+// which a drag crosses anywhere; the two candidates themselves move
+// continuously with the points, so the one that started as the rest's stays
+// nearest to it until the targets are far from the rest points.
+const LinAlgComplex* ChooseNearest(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus,
+                                   const LinAlgComplex* rest) {
+  auto cosine = [rest](const LinAlgComplex* x) {
+    LinAlgComplex dot(0, 0);
+    double norm = 0, restNorm = 0;
+    for (int i = 0; i < 6; ++i) {
+      dot += Conj(rest[i]) * x[i];
+      norm += x[i].re * x[i].re + x[i].im * x[i].im;
+      restNorm += rest[i].re * rest[i].re + rest[i].im * rest[i].im;
+    }
+    return (dot.re * dot.re + dot.im * dot.im) / (norm * restNorm);
+  };
+  return cosine(xPlus) > cosine(xMinus) ? xPlus : xMinus;
+}
+
+// Whether a solution sees its points clockwise: its affine N-gon
+// omega + kappa conj(omega) has |kappa| = |x5 / x3| > 1.
+bool SeesClockwise(const LinAlgComplex* x) { return x[5].Power() > x[3].Power(); }
+
+// The normalisation of a solution: [[x0, x1], [x2, x3]], or, in the
+// clockwise frame, [[x0, x1], [x4, x5]], the same map divided by kappa (the
+// points taken as counter-clockwise). For points clicked clockwise the first
+// form degenerates as they near a regular N-gon (x2, x3 -> 0, kappa -> inf);
+// the second does not.
+void NGonNormalisation(const LinAlgComplex* x, bool clockwise, LinAlgMatrixComplex& M) {
+  M(0, 0) = x[0];
+  M(0, 1) = x[1];
+  M(1, 0) = clockwise ? x[4] : x[2];
+  M(1, 1) = clockwise ? x[5] : x[3];
 }
 
 // Gram-Schmidt on the two columns of a 6 x 2 basis; false when they are
@@ -195,10 +269,17 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_DeltaP1(0.01),
       m_DeltaP2(0.01),
       m_LineEnabled{true, false, true, false},
+      m_LinesGoodMobius(2, 2),
+      m_LinesFollowed(false),
+      m_LinesMeshCurrent(false),
       m_PreparedMode(-1),
       m_PreparedVerticesValid(false),
+      m_Refusing(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
+      m_RestSolution{},
+      m_ClockwiseFrame(false),
+      m_PipelineMeshCurrent(false),
       m_MLSReady(false),
       m_MLSDeformed(false),
       m_SharedTarget{},
@@ -278,30 +359,10 @@ void DeformQuasiConf::MapQuadrupletToParallelogram(std::vector<double>& ctrlPnts
 
 void DeformQuasiConf::NMobiusPointAffineMap(std::vector<double>& ctrlPnts, LinAlgMatrixComplex& M) {
   ZU_ASSERT(ctrlPnts.size()%2==0);
-  const int N = static_cast<int>(ctrlPnts.size() / 2);
-  if (N == 0) return;
-  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
-  LinAlgVectorComplex S(N < 6 ? N : 6);
-  for (int k = 0; k < N; ++k) {
-    const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
-    const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
-    LinAlgComplex row[6];
-    NGonRow(z, omega, row);
-    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
-  }
-  A.SVDDecomposeDestructive(U, S, Vt);
-  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-  for (int i = 0; i < 6; ++i) {
-    u[i] = Conj(Vt(4, i));
-    v[i] = Conj(Vt(5, i));
-  }
-  NGonCandidates(u, v, xPlus, xMinus);
-  const LinAlgComplex* x =
-      (xPlus[0] / xPlus[2]).Power() > (xMinus[0] / xMinus[2]).Power() ? xPlus : xMinus;
-  M(0, 0) = x[0];
-  M(0, 1) = x[1];
-  M(1, 0) = x[2];
-  M(1, 1) = x[3];
+  if (ctrlPnts.empty()) return;
+  LinAlgComplex xPlus[6], xMinus[6];
+  UnweightedNGonCandidates(ctrlPnts, xPlus, xMinus);
+  NGonNormalisation(ChooseUnweighted(xPlus, xMinus), false, M);
 }
 
 void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVectorComplex& Z,
@@ -521,6 +582,8 @@ void DeformQuasiConf::PrepareDeformator() {
   m_MLSReady = false;
   m_MLSDeformed = false;
   m_RestNormalised = false;
+  m_PipelineMeshCurrent = false;
+  m_Refusing = false;
   m_NeedsDeform = true;
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
 
@@ -535,7 +598,15 @@ void DeformQuasiConf::PrepareDeformator() {
       PrepareLineConstraints();
       return;
     default:
-      NMobiusPointAffineMap(m_ControlPointsOrigPos, m_MobiusZ);
+      if (N == 0) break;
+      {
+        LinAlgComplex xPlus[6], xMinus[6];
+        UnweightedNGonCandidates(m_ControlPointsOrigPos, xPlus, xMinus);
+        const LinAlgComplex* x = ChooseUnweighted(xPlus, xMinus);
+        std::copy(x, x + 6, m_RestSolution);
+        m_ClockwiseFrame = SeesClockwise(x);
+        NGonNormalisation(x, m_ClockwiseFrame, m_MobiusZ);
+      }
       break;
   }
   if (N < 4 || !Moebius(m_MobiusZ).Regular()) return;
@@ -586,32 +657,53 @@ void DeformQuasiConf::Deform() {
     case INTER_OP_MOVING_LEAST_SQUARES:
       ++m_NumOperations;
       m_Profiler.startedProcess("Deform");
-      DeformMovingLeastSquares();
+      NoteFollowed(DeformMovingLeastSquares());
       m_Profiler.finishedProcess("Deform", false);
       break;
     case INTER_OP_FIXED_LINES_TPS:
     case INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF:
       ++m_NumOperations;
       if (m_ControlPointsNewPos.size() < 8) return;
-      DeformLineConstraints();
+      NoteFollowed(DeformLineConstraints());
       break;
     default:
       ++m_NumOperations;
       m_Profiler.startedProcess("DeformQuad");
       if (m_Mode == INTER_OP_AFFINE_QUAD && m_ControlPointsNewPos.size() < 8) return;
-      DeformPipeline();
+      NoteFollowed(DeformPipeline());
       m_Profiler.finishedProcess("DeformQuad", false);
       break;
   }
   ReportTiming();
 }
 
-void DeformQuasiConf::DeformPipeline() {
+void DeformQuasiConf::NoteFollowed(bool followed) {
+  if (followed) {
+    m_Refusing = false;
+    return;
+  }
+  if (!m_Refusing) {
+    std::cout << "[WARNING] " << GetDeformatorName()
+              << ": no map follows these targets; the last good mesh is kept" << std::endl;
+  }
+  m_Refusing = true;
+}
+
+bool DeformQuasiConf::DeformPipeline() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   LinAlgMatrixComplex targetMap(2, 2);
   SetIdentity(targetMap);
   if (m_Mode == INTER_OP_AFFINE_QUAD) {
     MapQuadrupletToParallelogram(m_ControlPointsNewPos, targetMap);
+  } else if (m_RestNormalised && N > 0) {
+    LinAlgComplex xPlus[6], xMinus[6];
+    UnweightedNGonCandidates(m_ControlPointsNewPos, xPlus, xMinus);
+    const LinAlgComplex* y = ChooseNearest(xPlus, xMinus, m_RestSolution);
+    // Mean value coordinates do not depend on the frame of either side, so
+    // each side takes its own; the single Moebius map of mode 3 does, and
+    // takes the rest points' frame on both.
+    const bool clockwise = m_Mode == INTER_OP_MEAN_VAL_COORDS ? SeesClockwise(y) : m_ClockwiseFrame;
+    NGonNormalisation(y, clockwise, targetMap);
   } else {
     NMobiusPointAffineMap(m_ControlPointsNewPos, targetMap);
   }
@@ -621,34 +713,68 @@ void DeformQuasiConf::DeformPipeline() {
   targetMap.PrintMatlab();
   std::cout << std::endl;
 
-  // Degenerate targets keep the last good map of these rest points.
-  if (!m_RestNormalised || N < 4) return;
+  // Nothing to follow: too few points, or no intermediate map at all.
+  if (N < 4 || m_Mode == INTER_OP_NONE) return true;
+  // Rest points without a normal position follow no moved target.
+  if (!m_RestNormalised) return m_ControlPointsNewPos == m_ControlPointsOrigPos;
   const Moebius restMap(m_MobiusZ), map(targetMap);
-  if (!map.Regular()) return;
+  if (!map.Regular()) return false;
   LinAlgVectorComplex z(N), w(N);
   for (int k = 0; k < N; ++k) {
     z(k) = restMap(LinAlgComplex(m_ControlPointsOrigPos[2 * k], m_ControlPointsOrigPos[2 * k + 1]));
     w(k) = map(LinAlgComplex(m_ControlPointsNewPos[2 * k], m_ControlPointsNewPos[2 * k + 1]));
-    if (!w(k).IsFinite()) return;
+    if (!w(k).IsFinite()) return false;
   }
-  if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return;
-  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) FillNPointInterpMVC(z, w);
+
+  // Try the new map on the mesh; where it throws a vertex out of bounds the
+  // last good map and its mesh come back.
+  const LinAlgMatrixComplex previousMap = m_MobiusW;
+  const LinAlgMatrixReal previousAffine = m_AffineCoeffs;
+  if (m_Mode == INTER_OP_AFFINE_QUAD && !FillAffineOn4Pnt(z, w)) return false;
+  if (m_Mode == INTER_OP_MEAN_VAL_COORDS) {
+    m_PreviousMVCNewPos.swap(m_MVCNewPos);
+    FillNPointInterpMVC(z, w);
+  }
   InvertInPlace(targetMap);
   m_MobiusW = targetMap;
+  if (!MapPipelineMesh()) {
+    m_MobiusW = previousMap;
+    m_AffineCoeffs = previousAffine;
+    if (m_Mode == INTER_OP_MEAN_VAL_COORDS) m_PreviousMVCNewPos.swap(m_MVCNewPos);
+    if (m_MapState == MAP_READY) {
+      MapPipelineMesh();
+    } else {
+      PlaceAtRest(m_Vertices);
+      m_PipelineMeshCurrent = false;
+    }
+    return false;
+  }
   m_MapState = MAP_READY;
+  return true;
+}
+
+LinAlgComplex DeformQuasiConf::PipelineImage(LinAlgComplex rest) {
+  LinAlgComplex w = MobiusTransform(m_MobiusZ, rest);
+  if (m_Mode == INTER_OP_AFFINE_QUAD) {
+    w = LinearTransform(w);
+  } else if (m_Mode == INTER_OP_MEAN_VAL_COORDS) {
+    w = MVCTransform(w);
+  }
+  return MobiusTransform(m_MobiusW, w);
 }
 
 LinAlgComplex DeformQuasiConf::MapThroughPipeline(LinAlgComplex rest, bool& moved) {
   moved = false;
   if (m_MapState != MAP_READY) return rest;
-  LinAlgComplex w = MobiusTransform(m_MobiusZ, rest);
   switch (m_Mode) {
-    case INTER_OP_AFFINE_QUAD: w = LinearTransform(w); break;
-    case INTER_OP_MEAN_VAL_COORDS: w = MVCTransform(w); break;
-    case INTER_OP_THIN_PLATE_SPLINES: break;
-    default: return rest;
+    case INTER_OP_AFFINE_QUAD:
+    case INTER_OP_MEAN_VAL_COORDS:
+    case INTER_OP_THIN_PLATE_SPLINES:
+      break;
+    default:
+      return rest;
   }
-  w = MobiusTransform(m_MobiusW, w);
+  const LinAlgComplex w = PipelineImage(rest);
   if (!w.IsFinite()) return rest;
   moved = true;
   return w;
@@ -679,14 +805,19 @@ void DeformQuasiConf::MapPoint(double x, double y, double& outX, double& outY) {
   m_Profiler.finishedProcess("DeformQuad", false);
 }
 
-void DeformQuasiConf::UpdatePipelineVertices() {
+bool DeformQuasiConf::UpdatePipelineVertices(bool compareRest) {
   const int V = static_cast<int>(m_Vertices.size());
   bool current = m_PreparedVerticesValid && m_PreparedVertexRest.size() == 2 * static_cast<size_t>(V);
-  for (int i = 0; current && i < V; ++i) {
-    current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
-              m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
+  if (current && compareRest) {
+    // Runs on every deformation and redraw: one pass without early exit.
+    int moved = 0;
+    for (int i = 0; i < V; ++i) {
+      moved |= (m_PreparedVertexRest[2 * i] != m_Vertices[i].m_fRestX) |
+               (m_PreparedVertexRest[2 * i + 1] != m_Vertices[i].m_fRestY);
+    }
+    current = moved == 0;
   }
-  if (current) return;
+  if (current) return false;
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
   m_VertexNormalised.resize(V);
   const Moebius restMap(m_MobiusZ);
@@ -707,21 +838,13 @@ void DeformQuasiConf::UpdatePipelineVertices() {
     }
   }
   m_PreparedVerticesValid = true;
+  return true;
 }
 
-void DeformQuasiConf::MapMeshVertices() {
-  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) return;
-  if (m_Mode == INTER_OP_FIXED_LINES_TPS || m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF) {
-    MapMeshVerticesByLines();
-    return;
-  }
-  const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
-  if (identity) {
-    PlaceAtRest(m_Vertices);
-    return;
-  }
-  m_Profiler.startedProcess("DeformQuad");
-  UpdatePipelineVertices();
+bool DeformQuasiConf::MapPipelineMesh() {
+  // Rest positions change only with a preparation (a bake, new points), which
+  // the data was made after; a redraw compares them anyway.
+  UpdatePipelineVertices(false);
   const Moebius inverseTargetMap(m_MobiusW);
   const LinAlgComplex a(m_AffineCoeffs(0, 0), m_AffineCoeffs(0, 1));
   const LinAlgComplex b(m_AffineCoeffs(1, 0), m_AffineCoeffs(1, 1));
@@ -737,11 +860,12 @@ void DeformQuasiConf::MapMeshVertices() {
       m_TargetColumns[N + k] = m_MVCNewPos[2 * k + 1];
     }
     m_CombinedTargets.resize(2 * static_cast<size_t>(V));
-    LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
-                         m_CombinedTargets.data(), V);
+    if (V > 0)
+      LinAlgMultiplyMatrix(V, 2, N, m_VertexCoords.data(), V, m_TargetColumns.data(), N,
+                           m_CombinedTargets.data(), V);
   }
+  bool sane = true;
   for (int i = 0; i < V; ++i) {
-    ImgVertex& v = m_Vertices[i];
     LinAlgComplex w = m_VertexNormalised[i];
     if (m_Mode == INTER_OP_AFFINE_QUAD) {
       w = a * w + b * Conj(w);
@@ -749,10 +873,38 @@ void DeformQuasiConf::MapMeshVertices() {
       w = LinAlgComplex(m_CombinedTargets[i], m_CombinedTargets[V + i]);
     }
     w = inverseTargetMap(w);
-    if (!w.IsFinite()) w = LinAlgComplex(v.m_fRestX, v.m_fRestY);
-    v.m_fX = w.re;
-    v.m_fY = w.im;
+    const bool vertexSane = VezIsSaneCoordinate(w.re) && VezIsSaneCoordinate(w.im);
+    ImgVertex& v = m_Vertices[i];
+    v.m_fX = vertexSane ? w.re : v.m_fRestX;
+    v.m_fY = vertexSane ? w.im : v.m_fRestY;
+    sane = sane && vertexSane;
   }
+  m_PipelineMeshCurrent = true;
+  // The control points too: without a mesh they are all there is to check.
+  for (size_t k = 0; sane && k + 1 < m_ControlPointsOrigPos.size(); k += 2) {
+    const LinAlgComplex rest(m_ControlPointsOrigPos[k], m_ControlPointsOrigPos[k + 1]);
+    const LinAlgComplex w = PipelineImage(rest);
+    sane = VezIsSaneCoordinate(w.re) && VezIsSaneCoordinate(w.im);
+  }
+  return sane;
+}
+
+void DeformQuasiConf::MapMeshVertices() {
+  if (m_Mode == INTER_OP_MOVING_LEAST_SQUARES) return;
+  if (m_Mode == INTER_OP_FIXED_LINES_TPS || m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF) {
+    MapMeshVerticesByLines();
+    return;
+  }
+  const bool identity = m_MapState != MAP_READY || m_Mode == INTER_OP_NONE || !RestMatchesPreparation();
+  if (identity) {
+    PlaceAtRest(m_Vertices);
+    m_PipelineMeshCurrent = false;
+    return;
+  }
+  // The last deformation left its mesh in the vertices; only a rest mesh
+  // changed since needs it mapped again.
+  m_Profiler.startedProcess("DeformQuad");
+  if (UpdatePipelineVertices(true) || !m_PipelineMeshCurrent) MapPipelineMesh();
   m_Profiler.finishedProcess("DeformQuad", false);
 }
 
@@ -928,16 +1080,16 @@ bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
   LinAlgComplex w(0, 0);
   for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
   out = targetMap.Inverse(w);
-  return out.IsFinite();
+  return VezIsSaneCoordinate(out.re) && VezIsSaneCoordinate(out.im);
 }
 
-void DeformQuasiConf::DeformMovingLeastSquares() {
+bool DeformQuasiConf::DeformMovingLeastSquares() {
   const int N = static_cast<int>(m_ControlPointsNewPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
-  if (m_DeformationType != DEFORM_REGULAR_MESH) return;
+  if (m_DeformationType != DEFORM_REGULAR_MESH) return true;
   if (N < 4) {
     PlaceAtRest(m_Vertices);
-    return;
+    return true;
   }
   bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);
   for (int i = 0; current && i < V; ++i) {
@@ -974,7 +1126,7 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
   for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
-    if (m_MLSDeformed) return;
+    if (m_MLSDeformed) return false;
     for (int i = 0; i < V; ++i) m_Mapped[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
   } else {
     m_MLSDeformed = true;
@@ -983,4 +1135,5 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     m_Vertices[i].m_fX = m_Mapped[i].re;
     m_Vertices[i].m_fY = m_Mapped[i].im;
   }
+  return good;
 }

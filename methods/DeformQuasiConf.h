@@ -27,8 +27,17 @@ class VezEvadezWindow;
 // Every mode needs four control points: with fewer the normalisations are not
 // determined (their null space has more than two dimensions), so the mesh
 // stays at rest. Rest points whose normalisation degenerates (a singular
-// Moebius map, a singular fit) also leave the mesh at rest; targets that
-// degenerate keep the last good map of the same rest points.
+// Moebius map, a singular fit) also leave the mesh at rest. Targets that no
+// map of the mode can follow (a singular normalisation or fit, a vertex
+// thrown beyond VEZ_MAX_COORDINATE) keep the last good mesh of the same rest
+// points, with one warning for each run of such targets.
+//
+// The targets' N-gon normalisation (modes 0, 2, 3) keeps, of its two
+// candidate solutions, the one nearest to the rest points' own, so that a
+// small drag makes a small change. A solution that sees its points clockwise
+// normalises them as if counter-clockwise, without the singularity of points
+// clicked clockwise near a regular N-gon: mode 3 does so on both sides when
+// the rest points are seen clockwise, mode 2 on each side that is.
 class DeformQuasiConf : public VezEvadezator {
  public:
   enum IntermediateOperator : int {
@@ -88,6 +97,10 @@ class DeformQuasiConf : public VezEvadezator {
   void MapPoint(double x, double y, double& outX, double& outY) override;
   void MapMeshVertices() override;
   void Draw(VezEvadezWindow* window) override;
+
+  // Whether the last deformation refused its targets and kept the last good
+  // mesh (and map).
+  bool KeepsLastGoodMesh() const { return m_Refusing; }
 
   // T(z) = (M(0,0) z + M(0,1)) / (M(1,0) z + M(1,1)); an exact zero
   // denominator gives 0.
@@ -150,21 +163,38 @@ class DeformQuasiConf : public VezEvadezator {
   void ResetToRest();
   void ReportTiming();
   bool RestMatchesPreparation() const;
-  void DeformPipeline();
-  void UpdatePipelineVertices();
+  // Notes whether a deformation followed its targets: a refusal keeps the
+  // last good state and warns once for a run of refusals.
+  void NoteFollowed(bool followed);
+  bool DeformPipeline();
+  // Makes the rest vertices' normalised positions (and mode 2's
+  // coordinates) if they are missing, or, with compareRest, out of date;
+  // returns whether it made them.
+  bool UpdatePipelineVertices(bool compareRest);
+  LinAlgComplex PipelineImage(LinAlgComplex rest);
   LinAlgComplex MapThroughPipeline(LinAlgComplex rest, bool& moved);
+  // Maps the vertices (those thrown out of bounds stay at rest); false when
+  // one was.
+  bool MapPipelineMesh();
   void PrepareMovingLeastSquares();
-  void DeformMovingLeastSquares();
+  bool DeformMovingLeastSquares();
   bool MapByMovingLeastSquares(int vertex, LinAlgComplex& out);
   bool TargetNormalisation(int vertex, LinAlgComplex* x);
   bool InverseIteration(LinAlgComplex* basis);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
   void PrepareLineConstraints();
-  void DeformLineConstraints();
+  bool DeformLineConstraints();
   void MapMeshVerticesByLines();
   bool DrawLineConstraints(VezEvadezWindow* window);
   void ReleaseLineConstraints();
+  // The corners and the map of the last targets the lines followed (the
+  // rest corners and map until one is followed), and whether one was.
+  std::vector<LinAlgComplex> m_LinesGoodTargets;
+  LinAlgMatrixComplex m_LinesGoodMobius;
+  bool m_LinesFollowed;
+  // The vertices hold the mesh of the lines' current state.
+  bool m_LinesMeshCurrent;
 
   // The targets of the last deformation.
   std::vector<double> m_DeformedTargets;
@@ -173,9 +203,18 @@ class DeformQuasiConf : public VezEvadezator {
   int m_PreparedMode;
   bool m_PreparedVerticesValid;
   std::vector<double> m_PreparedVertexRest;
+  // A refusal run is going on: its warning has been printed.
+  bool m_Refusing;
   // Modes 0 to 3.
   bool m_RestNormalised;
   MapState m_MapState;
+  // Modes 0, 2, 3: the rest points' N-gon solution and whether it sees them
+  // clockwise.
+  LinAlgComplex m_RestSolution[6];
+  bool m_ClockwiseFrame;
+  // The vertices hold the mesh of the current map.
+  bool m_PipelineMeshCurrent;
+  std::vector<double> m_PreviousMVCNewPos;
   std::vector<LinAlgComplex> m_VertexNormalised;  // m_MobiusZ of each rest vertex
   std::vector<double> m_VertexCoords;  // mean value coordinates, V x N column-major
   std::vector<char> m_VertexCoordsUsable;

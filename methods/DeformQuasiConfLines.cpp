@@ -21,6 +21,8 @@ void SetIdentity(LinAlgMatrixComplex& M) {
 
 void DeformQuasiConf::PrepareLineConstraints() {
   ReleaseLineConstraints();
+  m_LinesFollowed = false;
+  m_LinesMeshCurrent = false;
   const size_t values = m_ControlPointsOrigPos.size();
   if (values < 8) return;
   if (values > 8) {
@@ -67,6 +69,12 @@ void DeformQuasiConf::PrepareLineConstraints() {
   lines->FillVertexToSectionMap(*m_pImage, this, m_Faces, m_Vertices);
   lines->SetNewDelta(m_DeltaP1, m_DeltaP2);
   lines->m_DrawMesh = m_DrawMesh;
+  // The deformer says once for all modes when targets are refused.
+  lines->m_ReportRefusals = false;
+  m_LinesGoodTargets = corners;
+  m_LinesGoodMobius = m_MobiusZ;
+  m_LinesFollowed = false;
+  m_LinesMeshCurrent = false;
   if (!lines->PrepareFit()) {
     std::cout << "[WARNING] Line constraints: the control points give a singular spline; the mesh stays "
                  "at rest"
@@ -75,8 +83,11 @@ void DeformQuasiConf::PrepareLineConstraints() {
   }
 }
 
-void DeformQuasiConf::DeformLineConstraints() {
-  if (m_LineConstraints.empty()) return;
+bool DeformQuasiConf::DeformLineConstraints() {
+  // Without lines (more than four points, or corners refused when they were
+  // prepared, which said so) the mesh rests and there is nothing to follow.
+  if (m_LineConstraints.empty()) return true;
+  QuasiConfLines& lines = *m_LineConstraints[0];
   if (m_Mode == INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF)
     SetIdentity(m_MobiusW);
   else
@@ -84,12 +95,30 @@ void DeformQuasiConf::DeformLineConstraints() {
   std::vector<LinAlgComplex> targets;
   for (int k = 0; k < 4; ++k)
     targets.emplace_back(m_ControlPointsNewPos[2 * k], m_ControlPointsNewPos[2 * k + 1]);
-  m_LineConstraints[0]->Update(targets, m_MobiusW);
+  bool followed = lines.Update(targets, m_MobiusW);
+  // A normalisation near its singularity still passes: the mesh tells.
+  if (followed) followed = lines.TransformVertices(m_Vertices);
+  if (followed) {
+    m_LinesGoodTargets = targets;
+    m_LinesGoodMobius = m_MobiusW;
+    m_LinesFollowed = true;
+    m_LinesMeshCurrent = true;
+    return true;
+  }
+  // Back to the last good state (the rest state before any).
+  m_MobiusW = m_LinesGoodMobius;
+  lines.Update(m_LinesGoodTargets, m_LinesGoodMobius);
+  m_LinesMeshCurrent = false;
+  MapMeshVerticesByLines();
+  return false;
 }
 
 void DeformQuasiConf::MapMeshVerticesByLines() {
-  if (!m_LineConstraints.empty()) {
+  // The last deformation left its mesh in the vertices.
+  if (m_LinesMeshCurrent) return;
+  if (!m_LineConstraints.empty() && m_LinesFollowed) {
     m_LineConstraints[0]->TransformVertices(m_Vertices);
+    m_LinesMeshCurrent = true;
     return;
   }
   PlaceAtRest(m_Vertices);

@@ -48,6 +48,7 @@ QuasiConfLines::QuasiConfLines(std::vector<LinAlgComplex>& oldLines,
       m_MobiusNew(mobius),
       m_DeltaP1(delta),
       m_DeltaP2(delta),
+      m_ReportRefusals(true),
       m_MobiusNewInverse(2, 2),
       m_KernelsValid(false),
       m_Refused(false),
@@ -248,7 +249,7 @@ void QuasiConfLines::BuildVertexKernels() {
 }
 
 void QuasiConfLines::Refuse(const char* why) {
-  if (!m_Refused)
+  if (!m_Refused && m_ReportRefusals)
     std::cout << "[WARNING] Line constraints keep their last state: " << why << std::endl;
   m_Refused = true;
 }
@@ -342,18 +343,21 @@ LinAlgComplex QuasiConfLines::TransformByFPITPS(LinAlgComplex z) {
   return DeformQuasiConf::MobiusTransform(m_MobiusNewInverse, mapped);
 }
 
-void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices) {
+bool QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices) {
   if (m_TPSCentres.empty()) {
     VezEvadezator::PlaceAtRest(vertices);
-    return;
+    return true;
   }
+  bool sane = true;
+  auto place = [&sane](VezEvadezator::ImgVertex& v, const LinAlgComplex& w) {
+    v.m_fX = w.re;
+    v.m_fY = w.im;
+    sane = sane && VezIsSaneCoordinate(w.re) && VezIsSaneCoordinate(w.im);
+  };
   if (!m_KernelsValid || &vertices != m_pVertices || m_VertexRule.size() != vertices.size()) {
-    for (size_t i = 0; i < vertices.size(); ++i) {
-      const LinAlgComplex w = Transform(LinAlgComplex(vertices[i].m_fRestX, vertices[i].m_fRestY), (int)i);
-      vertices[i].m_fX = w.re;
-      vertices[i].m_fY = w.im;
-    }
-    return;
+    for (size_t i = 0; i < vertices.size(); ++i)
+      place(vertices[i], Transform(LinAlgComplex(vertices[i].m_fRestX, vertices[i].m_fRestY), (int)i));
+    return sane;
   }
   const LinAlgMatrixReal& values = *m_VertexSplineValues;
   for (size_t i = 0; i < vertices.size(); ++i) {
@@ -366,7 +370,7 @@ void QuasiConfLines::TransformVertices(std::vector<VezEvadezator::ImgVertex>& ve
       w = DeformQuasiConf::MobiusTransform(m_MobiusNewInverse,
                                                 LinAlgComplex(values(row, 0), values(row, 1)));
     }
-    vertices[i].m_fX = w.re;
-    vertices[i].m_fY = w.im;
+    place(vertices[i], w);
   }
+  return sane;
 }

@@ -49,8 +49,9 @@ class QuasiConfLines {
   LinAlgComplex Transform(LinAlgComplex z, int vertexId);
   LinAlgComplex TransformBySimilarity(LinAlgComplex z, int lineID);
   LinAlgComplex TransformByFPITPS(LinAlgComplex z);
-  // Transform of every vertex's rest position into its current position.
-  void TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices);
+  // Transform of every vertex's rest position into its current position;
+  // returns whether all of them lie within VEZ_MAX_COORDINATE.
+  bool TransformVertices(std::vector<VezEvadezator::ImgVertex>& vertices);
 
   // Offsets at the two ends of line lineID, as distances, in the rest
   // (useNew 0) or the current state.
@@ -87,6 +88,9 @@ class QuasiConfLines {
   LinAlgMatrixComplex m_MobiusNew;
   double m_DeltaP1;
   double m_DeltaP2;
+  // Whether Update says on the console when it keeps its last state (the
+  // deformer says so itself).
+  bool m_ReportRefusals;
 
  private:
   // Rest offsets of every line, then the rest centres in fit order.

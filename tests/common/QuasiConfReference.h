@@ -77,9 +77,12 @@ inline Moebius QuadMap(const std::vector<C>& z) {
   return {y[0], -y[0] * z[0], y[1], y[0] * (z[1] - z[0]) - y[1] * z[1]};
 }
 
-// The map of N points (with weights, or all 1) nearest to an affine regular
-// N-gon; `weighted` picks the root as the weighted routine does.
-inline Moebius NGonMap(const std::vector<C>& z, const std::vector<double>& weights, bool weighted) {
+// The solution x of the N-gon system of N points (with weights, or all 1):
+// (x0 z + x1) / (x2 z + x3) is nearest to an affine regular N-gon
+// omega + kappa conj(omega), (x4, x5) = kappa (x2, x3); `weighted` picks the
+// root as the weighted routine does.
+inline std::vector<C> NGonSolution(const std::vector<C>& z, const std::vector<double>& weights,
+                                   bool weighted) {
   const int N = static_cast<int>(z.size());
   std::vector<C> rows;
   for (int k = 0; k < N; ++k) {
@@ -104,7 +107,11 @@ inline Moebius NGonMap(const std::vector<C>& z, const std::vector<double>& weigh
   } else {
     takePlus = std::abs(xp[0] / xp[2]) > std::abs(xm[0] / xm[2]);
   }
-  const std::vector<C>& x = takePlus ? xp : xm;
+  return takePlus ? xp : xm;
+}
+
+inline Moebius NGonMap(const std::vector<C>& z, const std::vector<double>& weights, bool weighted) {
+  const std::vector<C> x = NGonSolution(z, weights, weighted);
   return {x[0], x[1], x[2], x[3]};
 }
 
@@ -169,8 +176,18 @@ inline C Map(int mode, const std::vector<C>& Z, const std::vector<C>& W, C p) {
     }
     return wm.Inverse()(WeightedFit(Zn, Wn, r, zm(p)));
   }
-  const Moebius zm = mode == 1 ? QuadMap(Z) : NGonMap(Z);
-  const Moebius wm = mode == 1 ? QuadMap(W) : NGonMap(W);
+  Moebius zm = mode == 1 ? QuadMap(Z) : NGonMap(Z);
+  Moebius wm = mode == 1 ? QuadMap(W) : NGonMap(W);
+  if (mode == 3) {
+    // Points the rest solution sees clockwise (|kappa| > 1) are normalised
+    // on both sides by the same map divided by kappa: (x0 z + x1) / (x4 z + x5).
+    const std::vector<double> ones(Z.size(), 1.0);
+    const std::vector<C> xz = NGonSolution(Z, ones, false), xw = NGonSolution(W, ones, false);
+    if (std::abs(xz[5]) > std::abs(xz[3])) {
+      zm = {xz[0], xz[1], xz[4], xz[5]};
+      wm = {xw[0], xw[1], xw[4], xw[5]};
+    }
+  }
   const C z = zm(p);
   C w = z;
   if (mode == 1) {

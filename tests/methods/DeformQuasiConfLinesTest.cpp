@@ -267,7 +267,8 @@ TEST(DeformQuasiConfLines, TargetsOnOneSpotKeepTheMeshFinite) {
     EXPECT_TRUE(deformtest::AllFinite(f.deformer));
     if (mode == DeformQuasiConf::INTER_OP_FIXED_LINES_TPS) {
       // The targets' Moebius normalisation is singular: the last good state stays.
-      EXPECT_NE(text.find("[WARNING] Line constraints keep their last state"), std::string::npos);
+      EXPECT_NE(text.find("[WARNING] Lines: no map follows these targets; the last good mesh is kept\n"),
+                std::string::npos);
     }
     // Back to sound targets, back to their deformation.
     f.MoveTo(kMoved);
