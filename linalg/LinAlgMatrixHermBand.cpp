@@ -3,11 +3,16 @@
 #include "LinAlgLapack.h"
 #include "ZuAssert.h"
 
+#include <cblas.h>
+
 #include <algorithm>
 
 namespace {
 
 LinAlgComplex Conj(const LinAlgComplex& c) { return LinAlgComplex(c.re, -c.im); }
+
+const LinAlgComplex kOne(1, 0);
+const LinAlgComplex kMinusOne(-1, 0);
 
 // LAPACK wants kd < n; a wider band only stores zeros.
 int StoredBandwidth(int n, int kd) { return n > 0 ? std::min(kd, n - 1) : kd; }
@@ -79,9 +84,65 @@ int LinAlgMatrixHermBand::FactorCholesky() {
 void LinAlgMatrixHermBand::SolveFactored(LinAlgComplex* b, int nrhs) const {
   ZU_ASSERT(m_Factored && nrhs >= 0);
   if (m_n == 0 || nrhs == 0) return;
+  // LAPACK solves one column at a time, reading the whole factor for each:
+  // many columns go through blocks of the factor instead.
+  if (nrhs >= 4 && m_kd >= 8) {
+    SolveBlocked(b, nrhs);
+    return;
+  }
   const char lower = 'L';
   const int ldab = m_kd + 1;
   int info = 0;
   zpbtrs_(&lower, &m_n, &m_kd, &nrhs, m_Band.data(), &ldab, b, &m_n, &info, 1);
   ZU_ASSERT(info==0);
+}
+
+void LinAlgMatrixHermBand::SolveBlocked(LinAlgComplex* b, int nrhs) const {
+  // A = L L^H with L lower and kd wide. In blocks of kd rows, row block k of
+  // L is a lower triangle D_k on the diagonal and an upper triangle E_k
+  // beside it, left of the diagonal: L Y = B and then L^H X = Y are
+  // triangular solves with D_k and products with E_k, all over every column
+  // of B at once.
+  const int nb = m_kd, ldab = m_kd + 1;
+  std::vector<LinAlgComplex> diagonal(static_cast<size_t>(nb) * nb);
+  std::vector<LinAlgComplex> beside(static_cast<size_t>(nb) * nb);
+  auto factor = [&](int i, int j) {
+    return i - j <= m_kd ? m_Band[static_cast<size_t>(i - j) + static_cast<size_t>(j) * ldab]
+                         : LinAlgComplex(0, 0);
+  };
+  // D_k over rows r0 .. r0 + m - 1, and E_k left of it (for r0 > 0).
+  auto fillBlocks = [&](int r0, int m) {
+    std::fill(diagonal.begin(), diagonal.end(), LinAlgComplex(0, 0));
+    for (int j = 0; j < m; ++j)
+      for (int i = j; i < m; ++i) diagonal[i + static_cast<size_t>(j) * m] = factor(r0 + i, r0 + j);
+    if (r0 == 0) return;
+    for (int j = 0; j < nb; ++j)
+      for (int i = 0; i < m; ++i)
+        beside[i + static_cast<size_t>(j) * m] = j >= i ? factor(r0 + i, r0 - nb + j) : LinAlgComplex(0, 0);
+  };
+
+  for (int r0 = 0; r0 < m_n; r0 += nb) {
+    const int m = std::min(nb, m_n - r0);
+    fillBlocks(r0, m);
+    if (r0 > 0) {
+      cblas_zgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, nrhs, nb, &kMinusOne,
+                  beside.data(), m, b + (r0 - nb), m_n, &kOne, b + r0, m_n);
+    }
+    cblas_ztrsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasNonUnit, m, nrhs, &kOne,
+                diagonal.data(), m, b + r0, m_n);
+  }
+  const int last = ((m_n - 1) / nb) * nb;
+  for (int r0 = last; r0 >= 0; r0 -= nb) {
+    const int m = std::min(nb, m_n - r0);
+    if (r0 + m < m_n) {
+      // E of the next block, below this one: its rows are those of the next.
+      const int next = r0 + m, rows = std::min(nb, m_n - next);
+      fillBlocks(next, rows);
+      cblas_zgemm(CblasColMajor, CblasConjTrans, CblasNoTrans, m, nrhs, rows, &kMinusOne,
+                  beside.data(), rows, b + next, m_n, &kOne, b + r0, m_n);
+    }
+    fillBlocks(r0, m);
+    cblas_ztrsm(CblasColMajor, CblasLeft, CblasLower, CblasConjTrans, CblasNonUnit, m, nrhs, &kOne,
+                diagonal.data(), m, b + r0, m_n);
+  }
 }

@@ -44,6 +44,9 @@ class LinAlgMatrixHermBand {
   void SolveFactored(LinAlgComplex* b, int nrhs) const;
 
  private:
+  // SolveFactored over blocks of the factor, for many columns at once.
+  void SolveBlocked(LinAlgComplex* b, int nrhs) const;
+
   int m_n;
   int m_kd;
   bool m_Factored;

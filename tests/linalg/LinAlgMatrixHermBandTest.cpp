@@ -66,32 +66,37 @@ TEST_P(HermBandTest, EntriesProductAndSolveAgreeWithTheDenseMatrix) {
     EXPECT_NEAR(std::abs(Std(y[i]) - expected), 0.0, 1e-12 * (c.kd + 1)) << i;
   }
 
-  // Three right-hand sides at once; the residual of each against the dense
-  // matrix is at rounding level.
-  const int nrhs = 3;
-  std::vector<LinAlgComplex> b(static_cast<size_t>(c.n) * nrhs);
-  for (LinAlgComplex& v : b) v = LinAlgComplex(uniform(rng), uniform(rng));
-  std::vector<LinAlgComplex> solution = b;
+  // Right-hand sides three and nine at a time (many columns go through
+  // blocks of the factor); the residual of each against the dense matrix is
+  // at rounding level.
   ASSERT_EQ(band.FactorCholesky(), 0);
   EXPECT_TRUE(band.IsFactored());
-  band.SolveFactored(solution.data(), nrhs);
-  for (int r = 0; r < nrhs; ++r) {
-    for (int i = 0; i < c.n; ++i) {
-      std::complex<double> product = 0;
-      for (int j = 0; j < c.n; ++j) product += dense[i + j * c.n] * Std(solution[j + r * c.n]);
-      EXPECT_NEAR(std::abs(product - Std(b[i + r * c.n])), 0.0, 1e-12 * (3.0 * c.kd + 2.0))
-          << i << " rhs " << r;
+  for (int nrhs : {3, 9}) {
+    SCOPED_TRACE(nrhs);
+    std::vector<LinAlgComplex> b(static_cast<size_t>(c.n) * nrhs);
+    for (LinAlgComplex& v : b) v = LinAlgComplex(uniform(rng), uniform(rng));
+    std::vector<LinAlgComplex> solution = b;
+    band.SolveFactored(solution.data(), nrhs);
+    for (int r = 0; r < nrhs; ++r) {
+      for (int i = 0; i < c.n; ++i) {
+        std::complex<double> product = 0;
+        for (int j = 0; j < c.n; ++j) product += dense[i + j * c.n] * Std(solution[j + r * c.n]);
+        EXPECT_NEAR(std::abs(product - Std(b[i + r * c.n])), 0.0, 1e-12 * (3.0 * c.kd + 2.0))
+            << i << " rhs " << r;
+      }
     }
+    // The factor is kept: solving again gives the same answer.
+    std::vector<LinAlgComplex> again = b;
+    band.SolveFactored(again.data(), nrhs);
+    EXPECT_EQ(again, solution);
   }
-  // The factor is kept: solving again gives the same answer.
-  std::vector<LinAlgComplex> again = b;
-  band.SolveFactored(again.data(), nrhs);
-  EXPECT_EQ(again, solution);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HermBandTest,
                          testing::Values(BandCase{1, 0}, BandCase{5, 0}, BandCase{6, 1},
                                          BandCase{12, 5}, BandCase{40, 7},
+                                         // Blocks of the band, the last one short.
+                                         BandCase{64, 8}, BandCase{75, 11},
                                          // A band wider than the matrix is the full matrix.
                                          BandCase{4, 9}));
 
