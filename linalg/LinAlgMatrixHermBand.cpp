@@ -118,7 +118,8 @@ void LinAlgMatrixHermBand::SolveBlocked(LinAlgComplex* b, int nrhs) const {
     if (r0 == 0) return;
     for (int j = 0; j < nb; ++j)
       for (int i = 0; i < m; ++i)
-        beside[i + static_cast<size_t>(j) * m] = j >= i ? factor(r0 + i, r0 - nb + j) : LinAlgComplex(0, 0);
+        beside[i + static_cast<size_t>(j) * m] =
+            j >= i ? factor(r0 + i, r0 - nb + j) : LinAlgComplex(0, 0);
   };
 
   for (int r0 = 0; r0 < m_n; r0 += nb) {
