@@ -654,6 +654,7 @@ bool DeformAsRigidAsPossible::Step2() {
   // The size of the step-1 mesh, to which its positions are accurate.
   const double extent = MeshExtent();
   if (!std::isfinite(extent)) return false;
+  const double collapsed2 = kCollapsedEdge * kCollapsedEdge * extent * extent;
   double* f = m_pStep2Linear->data;
   std::fill(f, f + F, 0.0);
   for (FittedTriangle* t : m_FittedTriangles) {
@@ -664,8 +665,9 @@ bool DeformAsRigidAsPossible::Step2() {
     // The fit scales by the fitted edge 01 over the step-1 one; a step-1
     // edge that has collapsed only up to rounding gives that scale no
     // meaning, and edges fitted to it throw the mesh away.
-    const double edge = std::hypot(v1.m_fX - v2.m_fX, v1.m_fY - v2.m_fY);
-    if (edge > 0 && edge <= kCollapsedEdge * extent) return false;
+    const double dx = v1.m_fX - v2.m_fX, dy = v1.m_fY - v2.m_fY;
+    const double edge2 = dx * dx + dy * dy;
+    if (edge2 > 0 && edge2 <= collapsed2) return false;
     t->GetFittedTriangle(v1.m_fX, v1.m_fY, v2.m_fX, v2.m_fY, v3.m_fX, v3.m_fY);
     // The gradient's linear part of the face's edge terms, free rows only.
     const int p[3] = {m_iVertexToParam[face.m_iV1], m_iVertexToParam[face.m_iV2],
