@@ -82,8 +82,9 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   void AddControlPoint(double x, double y, double* actualX, double* actualY) override;
   // Without a mesh (per-pixel mode) it prepares nothing.
   void PrepareDeformator() override;
-  // Control vertices to their targets, step 1, and step 2 with rescale. Runs
-  // on every call; unprepared, it changes nothing.
+  // Control vertices to their targets, step 1, and step 2 with rescale, or
+  // the last good mesh for targets no map follows. Runs on every call;
+  // unprepared, it changes nothing.
   void Deform() override;
   // There is no map of single points: stops.
   void MapPoint(double x, double y, double& outX, double& outY) override;
