@@ -106,26 +106,33 @@ void LinAlgMatrixHermBand::SolveBlocked(LinAlgComplex* b, int nrhs) const {
   const int nb = m_kd, ldab = m_kd + 1;
   std::vector<LinAlgComplex> diagonal(static_cast<size_t>(nb) * nb);
   std::vector<LinAlgComplex> beside(static_cast<size_t>(nb) * nb);
-  auto factor = [&](int i, int j) {
-    return i - j <= m_kd ? m_Band[static_cast<size_t>(i - j) + static_cast<size_t>(j) * ldab]
-                         : LinAlgComplex(0, 0);
+  // Column j of a block holds the band's column j from the block's first row
+  // on: one run of the band each.
+  auto fillDiagonal = [&](int r0, int m) {
+    for (int j = 0; j < m; ++j) {
+      const LinAlgComplex* column = &m_Band[static_cast<size_t>(r0 + j) * ldab];
+      LinAlgComplex* block = &diagonal[static_cast<size_t>(j) * m];
+      std::fill(block, block + j, LinAlgComplex(0, 0));
+      std::copy(column, column + (m - j), block + j);
+    }
   };
-  // D_k over rows r0 .. r0 + m - 1, and E_k left of it (for r0 > 0).
-  auto fillBlocks = [&](int r0, int m) {
-    std::fill(diagonal.begin(), diagonal.end(), LinAlgComplex(0, 0));
-    for (int j = 0; j < m; ++j)
-      for (int i = j; i < m; ++i) diagonal[i + static_cast<size_t>(j) * m] = factor(r0 + i, r0 + j);
-    if (r0 == 0) return;
-    for (int j = 0; j < nb; ++j)
-      for (int i = 0; i < m; ++i)
-        beside[i + static_cast<size_t>(j) * m] =
-            j >= i ? factor(r0 + i, r0 - nb + j) : LinAlgComplex(0, 0);
+  // E beside rows r0 .. r0 + m - 1 (r0 > 0): L(r0 + i, r0 - nb + j), which
+  // lies in the band for i <= j.
+  auto fillBeside = [&](int r0, int m) {
+    for (int j = 0; j < nb; ++j) {
+      const LinAlgComplex* column = &m_Band[static_cast<size_t>(r0 - nb + j) * ldab];
+      LinAlgComplex* block = &beside[static_cast<size_t>(j) * m];
+      const int rows = std::min(j + 1, m);
+      std::copy(column + (nb - j), column + (nb - j) + rows, block);
+      std::fill(block + rows, block + m, LinAlgComplex(0, 0));
+    }
   };
 
   for (int r0 = 0; r0 < m_n; r0 += nb) {
     const int m = std::min(nb, m_n - r0);
-    fillBlocks(r0, m);
+    fillDiagonal(r0, m);
     if (r0 > 0) {
+      fillBeside(r0, m);
       cblas_zgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, nrhs, nb, &kMinusOne,
                   beside.data(), m, b + (r0 - nb), m_n, &kOne, b + r0, m_n);
     }
@@ -138,11 +145,11 @@ void LinAlgMatrixHermBand::SolveBlocked(LinAlgComplex* b, int nrhs) const {
     if (r0 + m < m_n) {
       // E of the next block, below this one: its rows are those of the next.
       const int next = r0 + m, rows = std::min(nb, m_n - next);
-      fillBlocks(next, rows);
+      fillBeside(next, rows);
       cblas_zgemm(CblasColMajor, CblasConjTrans, CblasNoTrans, m, nrhs, rows, &kMinusOne,
                   beside.data(), rows, b + next, m_n, &kOne, b + r0, m_n);
     }
-    fillBlocks(r0, m);
+    fillDiagonal(r0, m);
     cblas_ztrsm(CblasColMajor, CblasLeft, CblasLower, CblasConjTrans, CblasNonUnit, m, nrhs, &kOne,
                 diagonal.data(), m, b + r0, m_n);
   }
