@@ -133,8 +133,10 @@ void AllPointsStep(benchmark::State& state, Method method) {
   Report(state, deformer);
 }
 
-void OnePointStep(benchmark::State& state, Method method) {
-  Scene scene = MakeScene(state, method);
+using SceneMaker = Scene (*)(benchmark::State&, Method);
+
+void OnePointStep(benchmark::State& state, Method method, SceneMaker make = MakeScene) {
+  Scene scene = make(state, method);
   VezEvadezator& deformer = *scene.deformer;
   const double x = scene.targets[0][0], y = scene.targets[0][1];
   deformer.SelectControlPoint(x, y);
@@ -277,8 +279,8 @@ void ARAPMeshSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"mesh", "points"})->Unit(benchmark::kMicrosecond);
 }
 
-void ARAPAddedPoint(benchmark::State& state, Method method) {
-  Scene scene = MakeScene(state, method);
+void ARAPAddedPoint(benchmark::State& state, Method method, SceneMaker make = MakeScene) {
+  Scene scene = make(state, method);
   for (auto _ : state) {
     scene.deformer->PrepareDeformator();
     benchmark::ClobberMemory();
@@ -297,5 +299,55 @@ BENCHMARK(BM_ARAPOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPRescaleOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPQuasiConfRescaleOnePoint)->Apply(ARAPMeshSizes);
 BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond);
+
+// As-rigid-as-possible with few and with many points, up to the largest mesh
+// it prepares: the points on distinct vertices of a lattice over the middle of
+// the mesh, each target a fifth of the lattice step from its rest position.
+Scene MakeLatticeScene(benchmark::State& state, Method method) {
+  const int resolution = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  static R2Image image(8, 8, 3);
+  QuietConsole quiet;
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+  const int side = static_cast<int>(std::ceil(std::sqrt(points)));
+  const double step = 0.7 / side;
+  for (int k = 0; k < points; ++k) {
+    const double x = 0.15 + (k % side + 0.5) * step, y = 0.15 + (k / side + 0.5) * step;
+    scene.rest.push_back(std::round(x * resolution) / resolution);
+    scene.rest.push_back(std::round(y * resolution) / resolution);
+  }
+  std::mt19937 rng(points);
+  std::uniform_real_distribution<double> offset(-0.2 * step, 0.2 * step);
+  for (std::vector<double>& set : scene.targets) {
+    for (double v : scene.rest) set.push_back(v + offset(rng));
+  }
+  scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
+  benchmark::DoNotOptimize(kSingleThreaded);
+  return scene;
+}
+
+void ARAPLatticeSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {100, 300}) {
+    for (int points : {8, 1000}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMillisecond);
+}
+
+void BM_ARAPLatticeOnePoint(benchmark::State& state) {
+  OnePointStep(state, ARAP, MakeLatticeScene);
+}
+void BM_ARAPRescaleLatticeOnePoint(benchmark::State& state) {
+  OnePointStep(state, ARAP_RESCALE, MakeLatticeScene);
+}
+void BM_ARAPLatticeAddedPoint(benchmark::State& state) {
+  ARAPAddedPoint(state, ARAP_RESCALE, MakeLatticeScene);
+}
+
+BENCHMARK(BM_ARAPLatticeOnePoint)->Apply(ARAPLatticeSizes);
+BENCHMARK(BM_ARAPRescaleLatticeOnePoint)->Apply(ARAPLatticeSizes);
+BENCHMARK(BM_ARAPLatticeAddedPoint)->Apply(ARAPLatticeSizes);
 
 }  // namespace

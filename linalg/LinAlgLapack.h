@@ -52,6 +52,12 @@ void zgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, Li
 void zgeqrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, LinAlgComplex* tau,
              LinAlgComplex* work, const int* lwork, int* info);
 void zgetrf_(const int* m, const int* n, LinAlgComplex* a, const int* lda, int* ipiv, int* info);
+// Banded Hermitian positive definite: Cholesky factorisation and solve.
+void zpbtrf_(const char* uplo, const int* n, const int* kd, LinAlgComplex* ab, const int* ldab,
+             int* info, std::size_t uploLength);
+void zpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs,
+             const LinAlgComplex* ab, const int* ldab, LinAlgComplex* b, const int* ldb, int* info,
+             std::size_t uploLength);
 void zgetri_(const int* n, LinAlgComplex* a, const int* lda, const int* ipiv, LinAlgComplex* work,
              const int* lwork, int* info);
 

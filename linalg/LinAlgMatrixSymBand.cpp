@@ -13,6 +13,11 @@ LinAlgMatrixSymBand::LinAlgMatrixSymBand(int n, int kd) : m_n(n), m_kd(kd), m_Fa
   m_Band.assign(static_cast<size_t>(m_kd + 1) * static_cast<size_t>(m_n), 0.0);
 }
 
+size_t LinAlgMatrixSymBand::Bytes(int n, int kd) {
+  const int stored = n > 0 ? std::min(kd, n - 1) : kd;
+  return static_cast<size_t>(stored + 1) * static_cast<size_t>(n) * sizeof(double);
+}
+
 void LinAlgMatrixSymBand::AddSymmetric(int i, int j, double v) {
   ZU_ASSERT(!m_Factored);
   if (i < j) std::swap(i, j);

@@ -1,6 +1,7 @@
 #ifndef LINALG_MATRIX_SYM_BAND_H
 #define LINALG_MATRIX_SYM_BAND_H
 
+#include <cstddef>
 #include <vector>
 
 // Symmetric band matrix of size n with kd diagonals below (and, mirrored,
@@ -20,6 +21,8 @@ class LinAlgMatrixSymBand {
   int Rows() const { return m_n; }
   int Bandwidth() const { return m_kd; }
   bool IsFactored() const { return m_Factored; }
+  // Bytes such a matrix holds, for callers that bound what they allocate.
+  static size_t Bytes(int n, int kd);
 
   // Adds v to entry (i, j) and therefore to its mirror (j, i); a diagonal
   // entry grows by v once. |i - j| must be within the band.

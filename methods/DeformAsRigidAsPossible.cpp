@@ -21,9 +21,16 @@ void ShapeCoefficients(double x0, double y0, double x1, double y1, double x2, do
   y01 = (ey * fx - ex * fy) / length2;
 }
 
-// Largest step-1 band stored and factored: 1 GB of doubles, a mesh of about
-// 300 x 300 (50 x 50 needs 4.5 MB).
-const double kMaxBandEntries = 1.25e8;
+// Most a preparation may hold: everything it allocates counted (a mesh of
+// about 300 x 300 takes 0.8 GB, 50 x 50 takes 6 MB).
+const size_t kMaxPreparationBytes = size_t(1) << 30;
+
+// A step-1 edge this much shorter than the mesh is collapsed up to the
+// accuracy of the solve.
+const double kCollapsedEdge = 1e-8;
+
+// Heap bytes of an allocation of `bytes`, with the allocator's own share.
+size_t Allocated(size_t bytes) { return bytes + 16; }
 
 }  // namespace
 
@@ -112,12 +119,18 @@ DeformAsRigidAsPossible::DeformAsRigidAsPossible(bool quasiConf, bool rescale, R
     : VezEvadezator(image, name),
       m_iNumFreeParams(0),
       m_iNumConstrainedParams(0),
+      m_Step1Solve(STEP1_CHOOSE),
+      m_PreparedBytes(0),
       m_pStep1Matrix(nullptr),
+      m_pStep1Factor(nullptr),
+      m_pStep1Targets(nullptr),
+      m_pStep1Free(nullptr),
       m_pStep2Matrix(nullptr),
       m_pStep2Linear(nullptr),
       m_pStep2Rhs(nullptr),
       m_pConstrainedParams(nullptr),
       m_pFreeParams(nullptr),
+      m_bRefusing(false),
       m_bRescale(rescale),
       m_bQuasiConf(quasiConf),
       m_pQuasiConf(nullptr) {
@@ -159,16 +172,25 @@ void DeformAsRigidAsPossible::ReleasePreparation() {
   delete m_pConstrainedParams;
   delete m_pFreeParams;
   delete m_pStep1Matrix;
+  delete m_pStep1Factor;
+  delete m_pStep1Targets;
+  delete m_pStep1Free;
   delete m_pStep2Matrix;
   delete m_pStep2Linear;
   delete m_pStep2Rhs;
   m_pConstrainedParams = nullptr;
   m_pFreeParams = nullptr;
   m_pStep1Matrix = nullptr;
+  m_pStep1Factor = nullptr;
+  m_pStep1Targets = nullptr;
+  m_pStep1Free = nullptr;
+  m_Step1Coupling.clear();
+  m_Step1Coupling.shrink_to_fit();
   m_pStep2Matrix = nullptr;
   m_pStep2Linear = nullptr;
   m_pStep2Rhs = nullptr;
   m_Step2Coupling.clear();
+  m_Step2Coupling.shrink_to_fit();
 }
 
 void DeformAsRigidAsPossible::AddControlPoint(double x, double y, double* actualX,
@@ -258,25 +280,25 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   m_iVertexToParam.assign(V, -1);
   for (size_t p = 0; p < m_ParamToVertex.size(); ++p) m_iVertexToParam[m_ParamToVertex[p]] = static_cast<int>(p);
 
-  // The step-1 band grows with the vertex count times the mesh's column
-  // height: a mesh far beyond interactive sizes would exhaust the memory.
+  // The bands grow with the vertex count times the mesh's column height: a
+  // mesh far beyond interactive sizes would exhaust the memory.
   const int gap = FreeVertexBand();
-  const double bandEntries = double(F) * double(2 * gap + 2);
-  if (bandEntries > kMaxBandEntries) {
+  const bool dense = !m_bQuasiConf && Step1Dense(gap);
+  m_PreparedBytes = PreparationBytes(gap, dense);
+  if (m_PreparedBytes > kMaxPreparationBytes) {
     std::cout << "[WARNING] Mesh of " << V
               << " vertices too large for as-rigid-as-possible: the mesh stays as it is"
               << std::endl;
     return;
   }
 
-  m_pStep1Matrix = new LinAlgMatrixReal(F, K, 0.0);
   m_pConstrainedParams = new LinAlgVectorReal(K, 0.0);
-  m_pFreeParams = new LinAlgVectorReal(F, 0.0);
-  m_pStep2Linear = new LinAlgVectorReal(F, 0.0);
-  m_pStep2Rhs = new LinAlgVectorReal(F, 0.0);
+  m_pFreeParams = new LinAlgVectorReal(std::max(F, 1), 0.0);
+  m_pStep2Linear = new LinAlgVectorReal(std::max(F, 1), 0.0);
+  m_pStep2Rhs = new LinAlgVectorReal(std::max(F, 1), 0.0);
 
-  // With quasiConf the inner deformer places the free vertices: M is unused.
-  if (!m_bQuasiConf) PrepareStep1(gap);
+  // With quasiConf the inner deformer places the free vertices: no step 1.
+  if (!m_bQuasiConf) PrepareStep1(gap, dense);
 
   for (size_t k = 0; k < m_Faces.size(); ++k) {
     const ImgFace& face = m_Faces[k];
@@ -285,6 +307,65 @@ void DeformAsRigidAsPossible::PrepareDeformator() {
   }
 
   PrepareStep2(gap);
+
+  // Until a deformation is accepted, the mesh as it stands is the good one.
+  m_LastGoodMesh.resize(2 * m_Vertices.size());
+  for (size_t i = 0; i < m_Vertices.size(); ++i) {
+    m_LastGoodMesh[2 * i] = m_Vertices[i].m_fX;
+    m_LastGoodMesh[2 * i + 1] = m_Vertices[i].m_fY;
+  }
+}
+
+bool DeformAsRigidAsPossible::Step1Dense(int gap) const {
+  if (m_Step1Solve != STEP1_CHOOSE) return m_Step1Solve == STEP1_DENSE;
+  // M has a column per constrained vertex, the factor one per diagonal of
+  // the band, and M costs a solve per column to build. Up to a quarter of
+  // the band, M stays well within the factor's memory and preparation time,
+  // and a drag reads fewer bytes through it than through the factor.
+  const int constrained = m_iNumConstrainedParams / 2;
+  return constrained <= std::max(4, (gap + 1) / 4);
+}
+
+size_t DeformAsRigidAsPossible::PreparationBytes(int gap, bool dense) const {
+  const size_t freeVertices = static_cast<size_t>(m_iNumFreeParams / 2);
+  const size_t constrained = static_cast<size_t>(m_iNumConstrainedParams / 2);
+  const size_t vertices = m_Vertices.size();
+  size_t bytes = 0;
+  // q, u, f, the step-2 right-hand sides, the last good mesh.
+  bytes += Allocated(2 * constrained * sizeof(double));
+  bytes += 3 * Allocated(2 * freeVertices * sizeof(double));
+  bytes += Allocated(2 * vertices * sizeof(double));
+  // The parameter numbering.
+  bytes += 3 * Allocated(vertices * sizeof(int));
+  if (!m_bQuasiConf) {
+    // The factor lives through the whole preparation, M beside it.
+    bytes += Allocated(LinAlgMatrixHermBand::Bytes(static_cast<int>(freeVertices), gap));
+    if (dense) {
+      // M, and the blocks of the factor that build it.
+      bytes += Allocated(freeVertices * constrained * sizeof(LinAlgComplex));
+      bytes += 2 * Allocated(static_cast<size_t>(gap + 1) * (gap + 1) * sizeof(LinAlgComplex));
+    }
+    bytes += Allocated(freeVertices * sizeof(LinAlgComplex));
+    bytes += Allocated(constrained * sizeof(LinAlgComplex));
+    // The couplings as the faces give them, before they are merged: three
+    // terms of six faces, two free vertices each, and a list grown by
+    // doubling.
+    bytes += Allocated(2 * 36 * constrained * sizeof(Step1Coupling));
+  } else {
+    // The inner deformer's copy of the mesh and its normalised rest vertices.
+    bytes += Allocated(vertices * (sizeof(ImgVertex) + sizeof(LinAlgComplex)));
+    bytes += Allocated(m_Faces.size() * sizeof(ImgFace));
+  }
+  // Step 2: its factor, its coupling, and a fitted triangle per face with
+  // its matrix and two vectors.
+  bytes += Allocated(LinAlgMatrixSymBand::Bytes(static_cast<int>(freeVertices), gap));
+  // Two faces on each of six edges per constrained vertex, grown by doubling.
+  bytes += Allocated(2 * 12 * constrained * sizeof(Coupling));
+  const size_t triangle = Allocated(sizeof(FittedTriangle)) + Allocated(sizeof(LinAlgMatrixReal)) +
+                          Allocated(16 * sizeof(double)) +
+                          2 * (Allocated(sizeof(LinAlgVectorReal)) + Allocated(4 * sizeof(double)));
+  bytes += m_Faces.size() * (triangle + sizeof(FittedTriangle*));
+  return bytes;
 }
 
 int DeformAsRigidAsPossible::FreeVertexBand() const {
@@ -302,15 +383,15 @@ int DeformAsRigidAsPossible::FreeVertexBand() const {
   return gap;
 }
 
-void DeformAsRigidAsPossible::PrepareStep1(int gap) {
-  const int F = m_iNumFreeParams;
-  // (G00 + G00^T) over the interleaved x, y of the free vertices.
-  LinAlgMatrixSymBand system(F, 2 * gap + 1);
-  // Filled with -(G01 + G10^T), then solved in place into M.
-  LinAlgMatrixReal& coupling = *m_pStep1Matrix;
-
-  // Each face adds the error of each of its vertices against the frame of
-  // the other two.
+void DeformAsRigidAsPossible::PrepareStep1(int gap, bool dense) {
+  const int freeVertices = m_iNumFreeParams / 2;
+  const int constrained = m_iNumConstrainedParams / 2;
+  // With positions as complex numbers, R(e) = -i e, and a face's error
+  // e = P2 - (P0 + a (P1 - P0) + b R(P1 - P0)) is w0 P0 + w1 P1 + w2 P2 with
+  // c = a - i b: w0 = c - 1, w1 = -c, w2 = 1. Its square |e|^2 adds
+  // conj(wk) wl to entry (k, l) of the Hermitian form; the free block is the
+  // system, minus the free-by-constrained block the right-hand side of q.
+  LinAlgMatrixHermBand* system = new LinAlgMatrixHermBand(freeVertices, gap);
   for (const ImgFace& face : m_Faces) {
     const int terms[3][3] = {{face.m_iV1, face.m_iV2, face.m_iV3},
                              {face.m_iV1, face.m_iV3, face.m_iV2},
@@ -325,35 +406,64 @@ void DeformAsRigidAsPossible::PrepareStep1(int gap) {
       ZU_ASSERT(((-v2.m_fRestX+v0.m_fRestX+x01*(v1.m_fRestX - v0.m_fRestX) + y01*(v1.m_fRestY - v0.m_fRestY))<(0)?(-(-v2.m_fRestX+v0.m_fRestX+x01*(v1.m_fRestX - v0.m_fRestX) + y01*(v1.m_fRestY - v0.m_fRestY))):(-v2.m_fRestX+v0.m_fRestX+x01*(v1.m_fRestX - v0.m_fRestX) + y01*(v1.m_fRestY - v0.m_fRestY)))<0.000001);
       ZU_ASSERT(((-v2.m_fRestY+v0.m_fRestY+x01*(v1.m_fRestY - v0.m_fRestY) + y01*(-v1.m_fRestX + v0.m_fRestX))<(0)?(-(-v2.m_fRestY+v0.m_fRestY+x01*(v1.m_fRestY - v0.m_fRestY) + y01*(-v1.m_fRestX + v0.m_fRestX))):(-v2.m_fRestY+v0.m_fRestY+x01*(v1.m_fRestY - v0.m_fRestY) + y01*(-v1.m_fRestX + v0.m_fRestX)))<0.000001);
 
-      // e = P2 - (P0 + a (P1 - P0) + b R(P1 - P0)) as coefficients of
-      // (x0, y0, x1, y1, x2, y2); the term is |e|^2.
-      const double a = x01, b = y01;
-      const double ex[6] = {-(1 - a), b, -a, -b, 1, 0};
-      const double ey[6] = {-b, -(1 - a), b, -a, 0, 1};
-      const int param[6] = {2 * m_iVertexToParam[v0.id], 2 * m_iVertexToParam[v0.id] + 1,
-                            2 * m_iVertexToParam[v1.id], 2 * m_iVertexToParam[v1.id] + 1,
-                            2 * m_iVertexToParam[v2.id], 2 * m_iVertexToParam[v2.id] + 1};
-      for (const double* e : {ex, ey}) {
-        for (int i = 0; i < 6; ++i) {
-          for (int j = i; j < 6; ++j) {
-            const double value = 2 * e[i] * e[j];
-            if (value == 0) continue;
-            const int pi = param[i], pj = param[j];
-            if (pi < F && pj < F) {
-              system.AddSymmetric(pi, pj, value);
-            } else if (pi < F) {
-              coupling(pi, pj - F) -= value;
-            } else if (pj < F) {
-              coupling(pj, pi - F) -= value;
+      const LinAlgComplex c(x01, -y01);
+      const LinAlgComplex w[3] = {c - 1.0, -c, LinAlgComplex(1, 0)};
+      const int param[3] = {m_iVertexToParam[v0.id], m_iVertexToParam[v1.id],
+                            m_iVertexToParam[v2.id]};
+      for (int k = 0; k < 3; ++k) {
+        if (param[k] >= freeVertices) continue;
+        const LinAlgComplex wk(w[k].re, -w[k].im);
+        for (int l = 0; l < 3; ++l) {
+          if (param[l] < freeVertices) {
+            // The lower triangle; the band mirrors it.
+            if (param[k] == param[l]) {
+              system->AddHermitian(param[k], param[k],
+                                   LinAlgComplex(w[k].re * w[k].re + w[k].im * w[k].im, 0));
+            } else if (param[k] > param[l]) {
+              system->AddHermitian(param[k], param[l], wk * w[l]);
             }
+          } else {
+            m_Step1Coupling.push_back(
+                Step1Coupling{param[k], param[l] - freeVertices, -(wk * w[l])});
           }
         }
       }
     }
   }
-  const int info = system.FactorCholesky();
+  // One entry per free and constrained pair: a drag adds each once.
+  std::sort(m_Step1Coupling.begin(), m_Step1Coupling.end(),
+            [](const Step1Coupling& a, const Step1Coupling& b) {
+              return a.freeVertex != b.freeVertex ? a.freeVertex < b.freeVertex
+                                                  : a.constrainedVertex < b.constrainedVertex;
+            });
+  size_t kept = 0;
+  for (size_t k = 0; k < m_Step1Coupling.size(); ++k) {
+    if (kept > 0 && m_Step1Coupling[kept - 1].freeVertex == m_Step1Coupling[k].freeVertex &&
+        m_Step1Coupling[kept - 1].constrainedVertex == m_Step1Coupling[k].constrainedVertex) {
+      m_Step1Coupling[kept - 1].value += m_Step1Coupling[k].value;
+    } else {
+      m_Step1Coupling[kept++] = m_Step1Coupling[k];
+    }
+  }
+  m_Step1Coupling.resize(kept);
+
+  const int info = system->FactorCholesky();
   ZU_ASSERT(info==0);
-  system.SolveFactored(coupling.data, coupling.Cols());
+  m_pStep1Targets = new LinAlgVectorComplex(std::max(constrained, 1));
+  m_pStep1Free = new LinAlgVectorComplex(std::max(freeVertices, 1));
+  if (!dense) {
+    m_pStep1Factor = system;
+    return;
+  }
+  // M = A^-1 C, column by column from C's entries.
+  m_pStep1Matrix = new LinAlgMatrixComplex(freeVertices, constrained);
+  LinAlgMatrixComplex& M = *m_pStep1Matrix;
+  std::fill(M.data, M.data + static_cast<size_t>(freeVertices) * constrained, LinAlgComplex(0, 0));
+  for (const Step1Coupling& c : m_Step1Coupling) M(c.freeVertex, c.constrainedVertex) = c.value;
+  system->SolveFactored(M.data, constrained);
+  delete system;
+  m_Step1Coupling.clear();
+  m_Step1Coupling.shrink_to_fit();
 }
 
 void DeformAsRigidAsPossible::PrepareStep2(int gap) {
@@ -410,8 +520,12 @@ void DeformAsRigidAsPossible::Deform() {
   }
 
   // Every vertex constrained: nothing is free to solve for.
-  if (m_iNumFreeParams == 0) return;
+  if (m_iNumFreeParams == 0) {
+    AcceptOrRefuse(true);
+    return;
+  }
 
+  bool sound = true;
   if (m_bQuasiConf) {
     // The free vertices are the quasi-conformal images of their rest positions.
     ForwardToQuasiConf(false);
@@ -421,24 +535,126 @@ void DeformAsRigidAsPossible::Deform() {
       ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
       m_pQuasiConf->MapPoint(v.m_fRestX, v.m_fRestY, v.m_fX, v.m_fY);
     }
+    sound = QuasiConfFollowsTargets() && FreeFacesUnfolded();
   } else {
-    LinAlgVectorReal& u = *m_pFreeParams;
-    m_pStep1Matrix->Multiply(q, u);
-    for (int i = 0; i + 1 < u.Rows(); i += 2) {
-      const int paramID = i / 2;
-      ZU_ASSERT(paramID < (int)m_FreeParamToVertex.size());
-      ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
-      v.m_fX = u.data[i];
-      v.m_fY = u.data[i + 1];
-    }
+    Step1();
   }
 
-  if (m_bRescale) Step2();
+  if (sound && m_bRescale) sound = Step2();
+  AcceptOrRefuse(sound);
 }
 
-void DeformAsRigidAsPossible::Step2() {
+void DeformAsRigidAsPossible::Step1() {
+  const int freeVertices = m_iNumFreeParams / 2;
+  const double* q = m_pConstrainedParams->data;
+  LinAlgComplex* targets = m_pStep1Targets->data;
+  LinAlgComplex* free = m_pStep1Free->data;
+  for (int k = 0; k < m_iNumConstrainedParams / 2; ++k)
+    targets[k] = LinAlgComplex(q[2 * k], q[2 * k + 1]);
+  if (m_pStep1Matrix != nullptr) {
+    m_pStep1Matrix->Multiply(*m_pStep1Targets, *m_pStep1Free);
+  } else {
+    std::fill(free, free + freeVertices, LinAlgComplex(0, 0));
+    for (const Step1Coupling& c : m_Step1Coupling)
+      free[c.freeVertex] += c.value * targets[c.constrainedVertex];
+    m_pStep1Factor->SolveFactored(free, 1);
+  }
+  double* u = m_pFreeParams->data;
+  for (int paramID = 0; paramID < freeVertices; ++paramID) {
+    ZU_ASSERT(paramID < (int)m_FreeParamToVertex.size());
+    ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
+    v.m_fX = u[2 * paramID] = free[paramID].re;
+    v.m_fY = u[2 * paramID + 1] = free[paramID].im;
+  }
+}
+
+bool DeformAsRigidAsPossible::QuasiConfFollowsTargets() {
+  // The inner map is built on the first four points and takes them to their
+  // targets; one that does not has kept an older map or lost its accuracy.
+  const std::vector<double>& rest = m_ControlPointsOrigPos;
+  const std::vector<double>& targets = m_ControlPointsNewPos;
+  if (rest.size() < 8 || targets.size() < 8) return false;
+  double size = 1.0;
+  for (size_t k = 0; k < 8; ++k) size = std::max(size, std::fabs(targets[k]));
+  const double tolerance = 1e-6 * size;
+  for (size_t k = 0; k < 8; k += 2) {
+    double x = 0, y = 0;
+    m_pQuasiConf->MapPoint(rest[k], rest[k + 1], x, y);
+    if (!(std::hypot(x - targets[k], y - targets[k + 1]) <= tolerance)) return false;
+  }
+  return true;
+}
+
+void DeformAsRigidAsPossible::AcceptOrRefuse(bool sound) {
+  for (size_t i = 0; sound && i < m_Vertices.size(); ++i)
+    sound = VezIsSaneCoordinate(m_Vertices[i].m_fX) && VezIsSaneCoordinate(m_Vertices[i].m_fY);
+  if (sound) {
+    m_bRefusing = false;
+    for (size_t i = 0; i < m_Vertices.size(); ++i) {
+      m_LastGoodMesh[2 * i] = m_Vertices[i].m_fX;
+      m_LastGoodMesh[2 * i + 1] = m_Vertices[i].m_fY;
+    }
+    return;
+  }
+  for (size_t i = 0; i < m_Vertices.size(); ++i) {
+    m_Vertices[i].m_fX = m_LastGoodMesh[2 * i];
+    m_Vertices[i].m_fY = m_LastGoodMesh[2 * i + 1];
+  }
+  if (!m_bRefusing) {
+    std::cout << "[WARNING] " << GetDeformatorName()
+              << ": no map follows these targets; the last good mesh is kept" << std::endl;
+  }
+  m_bRefusing = true;
+}
+
+double DeformAsRigidAsPossible::MeshExtent() const {
+  double xmin = m_Vertices[0].m_fX, xmax = xmin, ymin = m_Vertices[0].m_fY, ymax = ymin;
+  for (const ImgVertex& v : m_Vertices) {
+    xmin = std::min(xmin, v.m_fX), xmax = std::max(xmax, v.m_fX);
+    ymin = std::min(ymin, v.m_fY), ymax = std::max(ymax, v.m_fY);
+  }
+  return std::hypot(xmax - xmin, ymax - ymin);
+}
+
+bool DeformAsRigidAsPossible::FreeFacesUnfolded() const {
+  // A map of the mesh turns all its faces alike: it keeps or reverses the
+  // rest orientation of every one. A map with its pole inside turns the faces
+  // around the pole over (and throws them far away), and one that flattens
+  // the mesh leaves them no area. Faces on control vertices are left out:
+  // their targets need not be images of the map.
+  const double extent = MeshExtent();
+  if (!std::isfinite(extent)) return false;
+  const double noArea = kCollapsedEdge * kCollapsedEdge * extent * extent;
+  const int freeVertices = m_iNumFreeParams / 2;
+  bool kept = false, reversed = false, anyFace = false;
+  for (const ImgFace& face : m_Faces) {
+    if (m_iVertexToParam[face.m_iV1] >= freeVertices ||
+        m_iVertexToParam[face.m_iV2] >= freeVertices ||
+        m_iVertexToParam[face.m_iV3] >= freeVertices)
+      continue;
+    const ImgVertex& a = m_Vertices[face.m_iV1];
+    const ImgVertex& b = m_Vertices[face.m_iV2];
+    const ImgVertex& c = m_Vertices[face.m_iV3];
+    const double rest = (b.m_fRestX - a.m_fRestX) * (c.m_fRestY - a.m_fRestY) -
+                        (b.m_fRestY - a.m_fRestY) * (c.m_fRestX - a.m_fRestX);
+    if (rest == 0) continue;
+    anyFace = true;
+    const double now =
+        (b.m_fX - a.m_fX) * (c.m_fY - a.m_fY) - (b.m_fY - a.m_fY) * (c.m_fX - a.m_fX);
+    const double area = rest > 0 ? now : -now;
+    kept = kept || area > noArea;
+    reversed = reversed || area < -noArea;
+  }
+  return anyFace ? kept != reversed : true;
+}
+
+bool DeformAsRigidAsPossible::Step2() {
   const int F = m_iNumFreeParams;
   const int freeVertices = F / 2;
+  // The size of the step-1 mesh, to which its positions are accurate.
+  const double extent = MeshExtent();
+  if (!std::isfinite(extent)) return false;
+  const double collapsed2 = kCollapsedEdge * kCollapsedEdge * extent * extent;
   double* f = m_pStep2Linear->data;
   std::fill(f, f + F, 0.0);
   for (FittedTriangle* t : m_FittedTriangles) {
@@ -446,6 +662,12 @@ void DeformAsRigidAsPossible::Step2() {
     const ImgVertex& v1 = m_Vertices[face.m_iV1];
     const ImgVertex& v2 = m_Vertices[face.m_iV2];
     const ImgVertex& v3 = m_Vertices[face.m_iV3];
+    // The fit scales by the fitted edge 01 over the step-1 one; a step-1
+    // edge that has collapsed only up to rounding gives that scale no
+    // meaning, and edges fitted to it throw the mesh away.
+    const double dx = v1.m_fX - v2.m_fX, dy = v1.m_fY - v2.m_fY;
+    const double edge2 = dx * dx + dy * dy;
+    if (edge2 > 0 && edge2 <= collapsed2) return false;
     t->GetFittedTriangle(v1.m_fX, v1.m_fY, v2.m_fX, v2.m_fY, v3.m_fX, v3.m_fY);
     // The gradient's linear part of the face's edge terms, free rows only.
     const int p[3] = {m_iVertexToParam[face.m_iV1], m_iVertexToParam[face.m_iV2],
@@ -480,6 +702,7 @@ void DeformAsRigidAsPossible::Step2() {
     v.m_fX = u[2 * paramID] = rhs[paramID];
     v.m_fY = u[2 * paramID + 1] = rhs[freeVertices + paramID];
   }
+  return true;
 }
 
 void DeformAsRigidAsPossible::MapPoint(double, double, double&, double&) { ZU_ASSERT(false); }

@@ -366,7 +366,7 @@ Mesh:
     }
     EXPECT_THAT(f.printed, HasSubstr("actual=[0.75, 0.75]"));
     // Prepared from the fourth point; the first point's vertex follows it.
-    ASSERT_NE(arap->m_pStep1Matrix, nullptr);
+    ASSERT_NE(arap->m_pConstrainedParams, nullptr);
     EXPECT_EQ(arap->m_Vertices[6].m_fX, 0.2);
     EXPECT_EQ(arap->m_Vertices[6].m_fY, 0.25);
   }

@@ -11,6 +11,7 @@
 #include <complex>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DeformAsRigidAsPossible.h"
@@ -27,6 +29,7 @@
 #include "LinAlgMatrixReal.h"
 #include "LinAlgVectorReal.h"
 #include "QuasiConfReference.h"
+#include "VzMemoryUse.h"
 
 // Every allocation through operator new in this test binary is counted, so a
 // test can see that a drag allocates nothing.
@@ -144,12 +147,30 @@ struct ReferenceCase {
 
 void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
-class ARAPReferenceTest : public testing::TestWithParam<ReferenceCase> {};
+using Step1Solve = DeformAsRigidAsPossible::Step1Solve;
+
+const char* Step1Name(Step1Solve solve) {
+  return solve == DeformAsRigidAsPossible::STEP1_DENSE ? "Dense" : "Factor";
+}
+
+// Step 1 through the precomputed matrix and through the kept factor.
+const auto kBothStep1Solves =
+    testing::Values(DeformAsRigidAsPossible::STEP1_DENSE, DeformAsRigidAsPossible::STEP1_FACTOR);
+
+// The solve asked for is the one prepared.
+void ExpectStep1Solve(const DeformAsRigidAsPossible& d, Step1Solve solve) {
+  const bool dense = solve == DeformAsRigidAsPossible::STEP1_DENSE;
+  EXPECT_EQ(d.m_pStep1Matrix != nullptr, dense);
+  EXPECT_EQ(d.m_pStep1Factor != nullptr, !dense);
+}
+
+class ARAPReferenceTest : public testing::TestWithParam<std::tuple<ReferenceCase, Step1Solve>> {};
 
 TEST_P(ARAPReferenceTest, DeformEqualsTheDenseLeastSquaresMinimisers) {
-  const ReferenceCase c = GetParam();
+  const ReferenceCase c = std::get<0>(GetParam());
   std::mt19937 rng(c.resX * 100 + c.resY + c.points);
   auto d = MakeDeformer(c.rescale, c.resX, c.resY, c.xmin, c.xmax, c.ymin, c.ymax);
+  d->m_Step1Solve = std::get<1>(GetParam());
   std::vector<double> wanted = deformtest::RandomGridPoints(rng, c.points + 1, c.resX, c.resY);
   std::vector<double> extra(wanted.end() - 2, wanted.end());
   wanted.resize(2 * c.points);
@@ -184,26 +205,44 @@ TEST_P(ARAPReferenceTest, DeformEqualsTheDenseLeastSquaresMinimisers) {
   const double size = std::max(c.xmax - c.xmin, c.ymax - c.ymin);
   ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, fitShape, c.rescale),
                       1e-9 * size);
+  ExpectStep1Solve(*d, std::get<1>(GetParam()));
 }
 
+const ReferenceCase kReferenceCases[] = {
+    {"Square6", 6, 6, 0, 1, 0, 1, 4, false, false},
+    {"Square6Rescale", 6, 6, 0, 1, 0, 1, 4, true, false},
+    {"Rect9x7", 9, 7, 0.1, 0.9, 0.2, 0.7, 6, false, false},
+    {"Rect9x7Rescale", 9, 7, 0.1, 0.9, 0.2, 0.7, 6, true, false},
+    {"Square12Rescale", 12, 12, 0, 1, 0, 1, 8, true, false},
+    {"AddedAfterDrag", 8, 8, 0, 1, 0, 1, 5, false, true},
+    {"AddedAfterDragRescale", 8, 8, 0, 1, 0, 1, 5, true, true},
+    // More points than the band is wide.
+    {"ManyPoints", 5, 5, 0, 1, 0, 1, 12, false, false},
+    {"ManyPointsRescale", 5, 5, 0, 1, 0, 1, 12, true, false}};
+
 INSTANTIATE_TEST_SUITE_P(
-    Meshes, ARAPReferenceTest,
-    testing::Values(ReferenceCase{"Square6", 6, 6, 0, 1, 0, 1, 4, false, false},
-                    ReferenceCase{"Square6Rescale", 6, 6, 0, 1, 0, 1, 4, true, false},
-                    ReferenceCase{"Rect9x7", 9, 7, 0.1, 0.9, 0.2, 0.7, 6, false, false},
-                    ReferenceCase{"Rect9x7Rescale", 9, 7, 0.1, 0.9, 0.2, 0.7, 6, true, false},
-                    ReferenceCase{"Square12Rescale", 12, 12, 0, 1, 0, 1, 8, true, false},
-                    ReferenceCase{"AddedAfterDrag", 8, 8, 0, 1, 0, 1, 5, false, true},
-                    ReferenceCase{"AddedAfterDragRescale", 8, 8, 0, 1, 0, 1, 5, true, true}),
-    [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
+    Meshes, ARAPReferenceTest, testing::Combine(testing::ValuesIn(kReferenceCases), kBothStep1Solves),
+    [](const testing::TestParamInfo<std::tuple<ReferenceCase, Step1Solve>>& info) {
+      return std::string(std::get<0>(info.param).name) + Step1Name(std::get<1>(info.param));
+    });
 
 // ---------------------------------------------------------------------------
 // Properties, with and without rescale
 
-class ARAPPropertyTest : public testing::TestWithParam<bool> {};
+class ARAPPropertyTest : public testing::TestWithParam<std::tuple<bool, Step1Solve>> {
+ protected:
+  bool Rescale() const { return std::get<0>(GetParam()); }
+  std::unique_ptr<DeformAsRigidAsPossible> Make(int resX, int resY, double xmin = 0,
+                                                double xmax = 1, double ymin = 0,
+                                                double ymax = 1) const {
+    auto d = MakeDeformer(Rescale(), resX, resY, xmin, xmax, ymin, ymax);
+    d->m_Step1Solve = std::get<1>(GetParam());
+    return d;
+  }
+};
 
 TEST_P(ARAPPropertyTest, TargetsAtRestLeaveTheMeshAtRest) {
-  auto d = MakeDeformer(GetParam(), 7, 5, 0.1, 0.9, 0.1, 0.9);
+  auto d = Make(7, 5, 0.1, 0.9, 0.1, 0.9);
   std::vector<double> placed = AddPoints(*d, {0.2, 0.2, 0.8, 0.25, 0.75, 0.8, 0.3, 0.7, 0.5, 0.5});
   d->MoveAllControlPoints(placed);
   for (const auto& v : d->m_Vertices) {
@@ -223,7 +262,7 @@ TEST_P(ARAPPropertyTest, SimilaritiesOfTheTargetsCarryTheMesh) {
                             {"rotation and translation", std::polar(1.0, -1.1), {-0.05, 0.02}}};
   for (const Motion& m : motions) {
     SCOPED_TRACE(m.name);
-    auto d = MakeDeformer(GetParam(), 6, 8);
+    auto d = Make(6, 8);
     std::vector<double> placed =
         AddPoints(*d, {0.2, 0.25, 0.8, 0.25, 0.7, 0.75, 0.35, 0.625, 0.5, 0.5});
     const std::complex<double> centre(0.5, 0.5);
@@ -245,7 +284,7 @@ TEST_P(ARAPPropertyTest, SimilaritiesOfTheTargetsCarryTheMesh) {
 
 TEST_P(ARAPPropertyTest, ControlVerticesLandOnTargetsAndRepeatedDeformsAgree) {
   std::mt19937 rng(7);
-  auto d = MakeDeformer(GetParam(), 10, 10);
+  auto d = Make(10, 10);
   std::vector<double> placed = AddPoints(*d, deformtest::RandomGridPoints(rng, 6, 10, 10));
   std::vector<double> targets = deformtest::Jitter(rng, placed, 0.15);
   d->MoveAllControlPoints(targets);
@@ -266,7 +305,7 @@ TEST_P(ARAPPropertyTest, ControlVerticesLandOnTargetsAndRepeatedDeformsAgree) {
 
 TEST_P(ARAPPropertyTest, ADragAllocatesNothing) {
   std::mt19937 rng(5);
-  auto d = MakeDeformer(GetParam(), 12, 9);
+  auto d = Make(12, 9);
   std::vector<double> placed = AddPoints(*d, deformtest::RandomGridPoints(rng, 6, 12, 9));
   std::vector<double> targets = deformtest::Jitter(rng, placed, 0.05);
   d->MoveAllControlPoints(targets);  // first use of the buffers
@@ -279,10 +318,92 @@ TEST_P(ARAPPropertyTest, ADragAllocatesNothing) {
   EXPECT_EQ(g_Allocations - before, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rescale, ARAPPropertyTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Rescale" : "Plain");
+INSTANTIATE_TEST_SUITE_P(Rescale, ARAPPropertyTest,
+                         testing::Combine(testing::Bool(), kBothStep1Solves),
+                         [](const testing::TestParamInfo<std::tuple<bool, Step1Solve>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Rescale" : "Plain") +
+                                  Step1Name(std::get<1>(info.param));
                          });
+
+// ---------------------------------------------------------------------------
+// Many points on a large mesh
+
+// The step-1 energy's largest partial derivative at the free vertices, by
+// central differences of the energy of the faces around each vertex (exact
+// for a quadratic up to rounding): zero at its minimiser.
+double LargestStep1Gradient(const DeformAsRigidAsPossible& d) {
+  const ReferenceMesh mesh = MeshOf(d);
+  Positions P = Current(d);
+  std::vector<std::vector<int>> facesOf(P.size());
+  for (size_t f = 0; f < mesh.faces.size(); ++f)
+    for (int v : mesh.faces[f]) facesOf[v].push_back(static_cast<int>(f));
+  const int orders[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
+  auto energyAround = [&](int v) {
+    double energy = 0;
+    for (int f : facesOf[v]) {
+      for (const auto& o : orders) {
+        const int v0 = mesh.faces[f][o[0]], v1 = mesh.faces[f][o[1]], v2 = mesh.faces[f][o[2]];
+        double a, b;
+        Shape(mesh.rest[v0], mesh.rest[v1], mesh.rest[v2], a, b);
+        energy += std::norm(P[v2] - FrameImage(P[v0], P[v1], a, b));
+      }
+    }
+    return energy;
+  };
+  const double h = 1e-3;
+  double largest = 0;
+  for (int v : d.m_FreeParamToVertex) {
+    for (const std::complex<double> direction : {std::complex<double>(h, 0), {0, h}}) {
+      P[v] += direction;
+      const double plus = energyAround(v);
+      P[v] -= 2.0 * direction;
+      const double minus = energyAround(v);
+      P[v] += direction;
+      largest = std::max(largest, std::fabs(plus - minus) / (2 * h));
+    }
+  }
+  return largest;
+}
+
+// A dense step-1 matrix for a thousand points on a 100 x 100 mesh would take
+// 150 MB (and 6 s to build); through the kept factor the preparation holds
+// what it counts, a few dozen MB, with eight points or a thousand.
+TEST(ARAPLargeMesh, AThousandPointsPrepareInTheMemoryTheyCount) {
+  if (!vztest::ResidentMemoryIsTheProgramsOwn()) GTEST_SKIP() << "memory figures of the sanitizer";
+  for (int points : {8, 1000}) {
+    SCOPED_TRACE(points);
+    EXPECT_EXIT(
+        {
+          // The BLAS keeps buffers of its own from its first use.
+          auto warm = MakeDeformer(false, 12, 12);
+          AddPoints(*warm, {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75});
+
+          std::mt19937 rng(points);
+          auto d = MakeDeformer(false, 100, 100);
+          std::vector<double> rest = deformtest::RandomGridPoints(rng, points, 100, 100);
+          std::vector<double> targets = deformtest::Jitter(rng, rest, 0.005);
+          const size_t before = vztest::ResidentBytes();
+          Quietly([&] { d->InitializeCtrlPntState(rest, targets); });
+          const size_t taken = vztest::PeakResidentBytes() - before;
+          const double gradient = LargestStep1Gradient(*d);
+          bool onTargets = true;
+          for (size_t k = 0; k < d->m_ConstrainedParamToVertex.size(); ++k) {
+            const auto& v = d->m_Vertices[d->m_ConstrainedParamToVertex[k]];
+            onTargets = onTargets && v.m_fX == targets[2 * k] && v.m_fY == targets[2 * k + 1];
+          }
+          const bool factor = d->m_pStep1Factor != nullptr;
+          std::cerr << "took " << (taken >> 20) << " MB of " << (d->m_PreparedBytes >> 20)
+                    << " MB counted; gradient " << gradient << (factor ? "; factor" : "; dense")
+                    << std::endl;
+          const bool ok = taken <= (size_t(64) << 20) &&
+                          taken <= d->m_PreparedBytes + (size_t(4) << 20) &&
+                          d->m_PreparedBytes <= 2 * taken && gradient < 1e-10 && onTargets &&
+                          factor == (points > 100);
+          std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "took");
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Fitted triangles
@@ -703,6 +824,171 @@ TEST(ARAPControlPoints, PerPixelModeTakesPointsWhereGivenAndKeepsTheImage) {
       EXPECT_EQ(d.m_ControlPointsOrigPos, given);
       EXPECT_EQ(d.m_ControlPointsNewPos, moved);
       EXPECT_TRUE(d.m_Vertices.empty());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Targets no map follows
+
+// The warning of a refusal, and how often the console shows it.
+const char kNoMapFollows[] =
+    "[WARNING] ARAP: no map follows these targets; the last good mesh is kept\n";
+
+int Count(const std::string& text, const std::string& line) {
+  int count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
+
+// Moves all points and returns what the deformer printed.
+std::string MoveAll(DeformAsRigidAsPossible& d, std::vector<double> targets) {
+  testing::internal::CaptureStdout();
+  d.MoveAllControlPoints(targets);
+  return testing::internal::GetCapturedStdout();
+}
+
+bool WithinTheCoordinateBound(const DeformAsRigidAsPossible& d) {
+  for (const auto& v : d.m_Vertices)
+    if (!VezIsSaneCoordinate(v.m_fX) || !VezIsSaneCoordinate(v.m_fY)) return false;
+  return true;
+}
+
+struct DegenerateCase {
+  const char* name;
+  bool quasiConf, rescale;
+  std::vector<double> rest, degenerate;
+  // The targets are refused: the last good mesh stays, with a warning.
+  // Otherwise the result is the deformation of those targets.
+  bool refused;
+};
+
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.name; }
+
+class ARAPDegenerateTargetsTest : public testing::TestWithParam<DegenerateCase> {};
+
+// Points on a 12 x 12 mesh go from sound targets to degenerate ones (twice:
+// one run of refusals), back, and to the degenerate ones again.
+TEST_P(ARAPDegenerateTargetsTest, KeepTheLastGoodMeshOrABoundedOneAndRecover) {
+  const DegenerateCase c = GetParam();
+  const std::vector<double> sound = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  auto d = MakeDeformer(c.rescale, 12, 12, 0, 1, 0, 1, c.quasiConf);
+  const std::vector<double> placed = AddPoints(*d, c.rest);
+  EXPECT_EQ(MoveAll(*d, sound).find("[WARNING]"), std::string::npos);
+  const Positions good = Current(*d);
+
+  // The same shape a little further: still degenerate.
+  std::vector<double> shifted = c.degenerate;
+  for (double& v : shifted) v += 0.01;
+  std::string console = MoveAll(*d, c.degenerate);
+  EXPECT_TRUE(WithinTheCoordinateBound(*d));
+  if (c.refused) {
+    EXPECT_EQ(Current(*d), good);
+  } else {
+    std::map<int, std::complex<double>> onVertices;
+    for (size_t k = 0; k < placed.size(); k += 2)
+      onVertices[NearestVertex(*d, c.degenerate[k], c.degenerate[k + 1])] = {
+          c.degenerate[k], c.degenerate[k + 1]};
+    ExpectPositionsNear(Current(*d),
+                        ReferenceDeform(MeshOf(*d), onVertices, MeshOf(*d).rest, c.rescale), 1e-9);
+  }
+  console += MoveAll(*d, shifted);
+  EXPECT_TRUE(WithinTheCoordinateBound(*d));
+  if (c.refused) {
+    EXPECT_EQ(Current(*d), good);
+  }
+  EXPECT_EQ(Count(console, kNoMapFollows), c.refused ? 1 : 0) << console;
+
+  // Sound targets deform again, and degenerate ones after them are a new run.
+  console = MoveAll(*d, sound);
+  EXPECT_EQ(Current(*d), good);
+  console += MoveAll(*d, c.degenerate);
+  EXPECT_EQ(Count(console, kNoMapFollows), c.refused ? 1 : 0) << console;
+}
+
+const std::vector<double> kSquare = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+const std::vector<double> kCorners = {0, 0, 1, 0, 1, 1, 0, 1};
+const std::vector<double> kFlipped = {0.65, 0.3, 0.3, 0.35, 0.35, 0.7, 0.7, 0.65};
+const std::vector<double> kCollinear = {0.2, 0.2, 0.4, 0.4, 0.6, 0.6, 0.8, 0.8};
+
+// Plain step 1 turns the mesh over or flattens it, bounded: that is its
+// deformation. Rescaling fits triangles to it, which blows up where a step-1
+// edge collapses (points at the corners); the affine quasi-conformal map
+// follows neither targets.
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ARAPDegenerateTargetsTest,
+    testing::Values(
+        DegenerateCase{"PlainFlipped", false, false, kSquare, kFlipped, false},
+        DegenerateCase{"PlainCollinear", false, false, kSquare, kCollinear, false},
+        DegenerateCase{"PlainCornersFlipped", false, false, kCorners, kFlipped, false},
+        DegenerateCase{"RescaleFlipped", false, true, kSquare, kFlipped, false},
+        DegenerateCase{"RescaleCollinear", false, true, kSquare, kCollinear, false},
+        DegenerateCase{"RescaleCornersFlipped", false, true, kCorners, kFlipped, true},
+        DegenerateCase{"QuasiConfFlipped", true, false, kSquare, kFlipped, true},
+        DegenerateCase{"QuasiConfCollinear", true, false, kSquare, kCollinear, true},
+        DegenerateCase{"QuasiConfCornersFlipped", true, false, kCorners, kFlipped, true},
+        DegenerateCase{"BothFlipped", true, true, kSquare, kFlipped, true},
+        DegenerateCase{"BothCollinear", true, true, kSquare, kCollinear, true},
+        DegenerateCase{"BothCornersFlipped", true, true, kCorners, kFlipped, true}),
+    [](const testing::TestParamInfo<DegenerateCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An inner map that goes wrong on demand: it throws a strip of the mesh
+// between the points away, gives no number, or keeps an older map.
+class WaywardQuasiConf : public DeformQuasiConf {
+ public:
+  enum Way { RIGHT, THROWN_AWAY, NOT_A_NUMBER, STALE };
+
+  WaywardQuasiConf() : DeformQuasiConf(TestImage(), "QuasiConf_ARAP", INTER_OP_AFFINE_QUAD) {}
+  void Deform() override {
+    if (way == STALE) {
+      m_NeedsDeform = false;
+      return;
+    }
+    DeformQuasiConf::Deform();
+  }
+  void MapPoint(double x, double y, double& outX, double& outY) override {
+    DeformQuasiConf::MapPoint(x, y, outX, outY);
+    if (way == THROWN_AWAY && x > 0.4 && x < 0.6) outX *= 1e8;
+    if (way == NOT_A_NUMBER) outY = std::nan("");
+  }
+
+  Way way = RIGHT;
+};
+
+// Whatever the inner map gives, the mesh stays bounded: targets it does not
+// follow keep the last good mesh, and a sound map deforms again.
+TEST(ARAPQuasiConf, AWaywardInnerMapKeepsTheLastGoodMesh) {
+  const std::vector<double> square = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
+  const std::vector<double> first = {0.2, 0.25, 0.75, 0.2, 0.8, 0.75, 0.25, 0.8};
+  const std::vector<double> second = {0.25, 0.3, 0.7, 0.25, 0.75, 0.7, 0.3, 0.75};
+  for (auto way : {WaywardQuasiConf::THROWN_AWAY, WaywardQuasiConf::NOT_A_NUMBER,
+                   WaywardQuasiConf::STALE}) {
+    for (bool rescale : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "way " << way << (rescale ? ", rescale" : ""));
+      auto d = MakeDeformer(rescale, 8, 8, 0, 1, 0, 1, true);
+      auto* inner = new WaywardQuasiConf;
+      delete d->m_pQuasiConf;
+      d->m_pQuasiConf = inner;
+      // The same steps with a sound inner map give the meshes to expect.
+      auto sound = MakeDeformer(rescale, 8, 8, 0, 1, 0, 1, true);
+      AddPoints(*sound, square);
+      MoveAll(*sound, second);
+      const Positions atSecond = Current(*sound);
+
+      AddPoints(*d, square);
+      MoveAll(*d, first);
+      const Positions good = Current(*d);
+      inner->way = way;
+      std::string console = MoveAll(*d, second);
+      console += MoveAll(*d, first);
+      EXPECT_EQ(Current(*d), good);
+      EXPECT_EQ(Count(console, kNoMapFollows), 1) << console;
+      inner->way = WaywardQuasiConf::RIGHT;
+      console = MoveAll(*d, second);
+      EXPECT_EQ(Count(console, kNoMapFollows), 0) << console;
+      ExpectPositionsNear(Current(*d), atSecond, 1e-12);
     }
   }
 }
