@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,19 +12,13 @@
 #include "VzProcess.h"
 #include "VzTestFiles.h"
 #include "VzThreadCpu.h"
+#include "VzXdo.h"
 
 using testing::HasSubstr;
 
 namespace {
 
-std::string Xdo(const std::string& args, int seconds = 20) {
-  std::string output;
-  FILE* pipe = popen(("timeout " + std::to_string(seconds) + " xdotool " + args).c_str(), "r");
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
-  pclose(pipe);
-  return output;
-}
+using vztest::Xdo;
 
 // An as-rigid-as-possible cell with rescaling, whose every drag step solves
 // systems of the mesh's size; the middle point sits at pixel (150, 150).
@@ -44,20 +36,17 @@ bool IsRendering(const vztest::ThreadCpu& thread) { return thread.name.rfind("ll
 TEST(ProgramDrag, OnlyTheProgramsThreadAndTheRendererWork) {
   vztest::TempDir dir;
   const std::string params = dir.Write("params.txt", DragParams());
-  const char* asan = getenv("ASAN_OPTIONS");
   // OpenBLAS's default is a pool of one thread per core: eight make it the
-  // same on every machine. In sanitizer builds the program's allocations
-  // cannot be told from Mesa's, whose driver is unloaded before the report.
+  // same on every machine.
   VzRunningProcess program({VZ_PROGRAM, params}, dir,
-                           {{"OPENBLAS_NUM_THREADS", "8"},
-                            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}});
+                           {{"OPENBLAS_NUM_THREADS", "8"}, VzWithoutLeakReport()});
   const std::string pid = std::to_string(program.Pid());
 
-  std::string window = Xdo("search --sync --onlyvisible --name '^Image Deformation \\(GLUT\\)$'");
-  window = window.substr(0, window.find('\n'));
-  ASSERT_FALSE(window.empty()) << program.Err();
-  // Without a window manager the keyboard follows the pointer.
-  Xdo("mousemove --window " + window + " 150 150 key p");
+  vztest::ProgramWindow programWindow;
+  ASSERT_TRUE(programWindow.Found()) << program.Err();
+  const std::string& window = programWindow.Id();
+  programWindow.MoveTo(150, 150);
+  programWindow.Key("p");
   ASSERT_TRUE(program.WaitFor("DeformCtrlPnts")) << program.Err();
 
   // Forty motion events a pixel apart, with pauses between them as a hand

@@ -4,36 +4,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "R2Image.h"
+#include "VzProcess.h"
 #include "VzTestFiles.h"
 #include "VzTestWait.h"
+#include "VzXdo.h"
 
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
 
-// A regular expression for xdotool: the title is "Image Deformation (GLUT)".
-const char* const kWindowName = "^Image Deformation \\(GLUT\\)$";
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
-}
-
-using vztest::ReadFile;
+using vztest::ProgramWindow;
 using vztest::TempDir;
 using vztest::WaitUntil;
 using vztest::WriteFile;
@@ -42,118 +30,17 @@ std::vector<std::string> Files(const TempDir& dir, const std::string& prefix) {
   return vztest::FilesStartingWith(dir.Path(), prefix);
 }
 
-// One run of vezevadez with its output in files.
-class Program {
+// One run of vezevadez with its console in files of `dir`.
+class Program : public VzRunningProcess {
  public:
   Program(const TempDir& dir, const std::vector<std::string>& args)
-      : m_Out(dir / "stdout.txt"), m_Err(dir / "stderr.txt") {
-    m_Pid = fork();
-    if (m_Pid == 0) {
-      const int out = open(m_Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(m_Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      // In sanitizer builds: the program keeps its deformers and window until
-      // it exits from inside GLUT, and Mesa's driver is unloaded before the
-      // leak report, so its allocations could not be told from the
-      // program's. Memory errors are still reported.
-      const char* asan = getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(VZ_PROGRAM));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(VZ_PROGRAM, argv.data());
-      _exit(127);
-    }
-  }
-
-  ~Program() {
-    if (m_Pid > 0) {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, nullptr, 0);
-    }
-  }
-
-  std::string Out() const { return ReadFile(m_Out); }
-  std::string Err() const { return ReadFile(m_Err); }
-
-  // Waits until the console holds text count times; false on a timeout or
-  // when the program ended first.
-  bool WaitFor(const std::string& text, int count = 1, int seconds = 20) {
-    WaitUntil([&] { return Count(Out(), text) >= count || Ended(); }, seconds);
-    return Count(Out(), text) >= count;
-  }
-
-  // Exit status, or -SIGNAL when a signal ended the program; -1000 on a
-  // timeout, after which the program is killed.
-  int Wait(int seconds = 20) {
-    if (!WaitUntil([&] { return Ended(); }, seconds)) return -1000;
-    return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -WTERMSIG(m_Status);
-  }
+      : VzRunningProcess(WithProgram(args), dir, {VzWithoutLeakReport()}) {}
 
  private:
-  bool Ended() {
-    if (m_Pid <= 0) return true;
-    if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) {
-      m_Pid = 0;
-      return true;
-    }
-    return false;
+  static std::vector<std::string> WithProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), VZ_PROGRAM);
+    return args;
   }
-
-  std::string m_Out, m_Err;
-  pid_t m_Pid = 0;
-  int m_Status = 0;
-};
-
-std::string Xdo(const std::string& args, int seconds = 10) {
-  std::string output;
-  FILE* pipe = popen(("timeout " + std::to_string(seconds) + " xdotool " + args).c_str(), "r");
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
-  pclose(pipe);
-  return output;
-}
-
-// Pointer and keyboard on the program's window. Without a window manager the
-// keyboard follows the pointer, so keys go to the window under it. The X
-// server hands the program its events in the order they were sent, so no
-// action waits for the one before: the tests wait on the console lines the
-// program writes.
-class Mouse {
- public:
-  Mouse() {
-    // xdotool's own wait until the window is mapped, on the deadline of the
-    // console waits: a loaded machine may take long to show the window, and
-    // keys sent before it is there are lost.
-    m_Window = Xdo(std::string("search --sync --onlyvisible --name '") + kWindowName + "'", 20);
-    m_Window = m_Window.substr(0, m_Window.find('\n'));
-  }
-  bool Found() const { return !m_Window.empty(); }
-  void MoveTo(int x, int y) {
-    Xdo("mousemove --window " + m_Window + " " + std::to_string(x) + " " + std::to_string(y));
-  }
-  void Key(const std::string& key) { Xdo("key " + key); }
-  void Down() { Xdo("mousedown 1"); }
-  void Up() { Xdo("mouseup 1"); }
-  // A drag from (x0, y0) to (x1, y1) with a key held ("ctrl", "shift", or
-  // none when empty).
-  void Drag(int x0, int y0, int x1, int y1, const std::string& held = "") {
-    MoveTo(x0, y0);
-    if (!held.empty()) Xdo("keydown " + held);
-    Down();
-    MoveTo(x1, y1);
-    Up();
-    if (!held.empty()) Xdo("keyup " + held);
-  }
-  void Resize(int width, int height) {
-    Xdo("windowsize " + m_Window + " " + std::to_string(width) + " " + std::to_string(height));
-  }
-  std::string Geometry() { return Xdo("getwindowgeometry " + m_Window); }
-
- private:
-  std::string m_Window;
 };
 
 std::string Card() { return std::string(VZ_SOURCE_DIR) + "/examples/testcard.bmp"; }
@@ -182,7 +69,7 @@ Frames Play(const std::string& animation, const std::string& extra = "") {
   Program program(dir, {dir / "params.txt"});
   Frames frames;
   if (program.WaitFor("Animation Terminated!")) {
-    Mouse mouse;
+    ProgramWindow mouse;
     EXPECT_TRUE(mouse.Found());
     mouse.MoveTo(80, 60);
     mouse.Key("Escape");
@@ -225,7 +112,7 @@ TEST(Program, AnimationWritesOneFramePerAppliedLine) {
     Frames frames = Play(c.animation);
     EXPECT_EQ(frames.names, c.frames);
     EXPECT_THAT(frames.out, HasSubstr("Initializing anim: 4 4\n"));
-    EXPECT_EQ(Count(frames.out, "Animation Terminated!\n"), 1);
+    EXPECT_EQ(VzCount(frames.out, "Animation Terminated!\n"), 1);
     EXPECT_EQ(frames.status, 0) << frames.err;
   }
 }
@@ -316,7 +203,7 @@ TEST(Program, AnimationOutputFolderIsMadeOrTheAnimationStops) {
     Program program(dir, {dir / "params.txt"});
     if (c.status == 0) {
       ASSERT_TRUE(program.WaitFor("Animation Terminated!"));
-      Mouse mouse;
+      ProgramWindow mouse;
       ASSERT_TRUE(mouse.Found());
       mouse.MoveTo(80, 60);
       mouse.Key("Escape");
@@ -368,14 +255,14 @@ TEST(Program, UnknownDeformerTypeLeavesOneCellFewer) {
                 " Type NullDeformator\n");
   Program program(dir, {dir / "params.txt"});
   ASSERT_TRUE(program.WaitFor("Animation Terminated!"));
-  EXPECT_EQ(Count(program.Out(), "[WARNING] Unknown Deformation type - DeformSomething\n"), 1);
+  EXPECT_EQ(VzCount(program.Out(), "[WARNING] Unknown Deformation type - DeformSomething\n"), 1);
   R2Image frame((dir / "Anim000000.jpg").c_str());
   ASSERT_EQ(frame.Width(), 200);
   // The good deformer took cell 0; cell 1 is empty.
   const RNRgb left = frame.PixelRGB(50, 50), right = frame.PixelRGB(150, 50);
   EXPECT_LT(left.r + left.g + left.b, 2.9);
   EXPECT_GT(right.r + right.g + right.b, 2.9);
-  Mouse mouse;
+  ProgramWindow mouse;
   ASSERT_TRUE(mouse.Found());
   mouse.MoveTo(50, 50);
   mouse.Key("Escape");
@@ -391,7 +278,7 @@ TEST(Program, KeysAndMouseEditControlPoints) {
   std::string history;
   {
     Program program(dir, {dir / "params.txt"});
-    Mouse mouse;
+    ProgramWindow mouse;
     ASSERT_TRUE(mouse.Found());
     // SPACE adds a point under the mouse: the middle of the square.
     mouse.MoveTo(200, 200);
@@ -440,7 +327,7 @@ TEST(Program, KeysAndMouseEditControlPoints) {
   {
     Program program(dir, {dir / "params.txt", "General:", "InitCtrlPnts", "[0.5", "0.5", "]",
                           "DeformCtrlPnts", "[0.625", "0.5625", "]"});
-    Mouse mouse;
+    ProgramWindow mouse;
     ASSERT_TRUE(mouse.Found());
     mouse.MoveTo(200, 200);
     mouse.Key("p");
@@ -456,7 +343,7 @@ TEST(Program, KeysAndMouseEditControlPoints) {
     ASSERT_TRUE(program.WaitFor("History ["));
     EXPECT_THAT(program.Out(), HasSubstr("Loading History\nDeformation History:\n\tHistory " +
                                          history + "\n"));
-    Mouse mouse;
+    ProgramWindow mouse;
     ASSERT_TRUE(mouse.Found());
     mouse.MoveTo(200, 200);
     mouse.Key("s");
@@ -474,7 +361,7 @@ TEST(Program, SavingACellWithoutAMeshWarnsAndTheSessionGoesOn) {
                 "\n Deformators [Null]\n DeformSetting S\n History [2 0.5 0.5 0.6 0.6]\n"
                 "Null:\n Type NullDeformator\nS:\n DeformType DEFORM_PIXEL\n");
   Program program(dir, {dir / "params.txt"});
-  Mouse mouse;
+  ProgramWindow mouse;
   ASSERT_TRUE(mouse.Found());
   EXPECT_THAT(program.Out(),
               HasSubstr("Loading History\n[WARNING] Null has no mesh; its History is not replayed\n"));
@@ -502,7 +389,7 @@ TEST(Program, ResizedZoomedAndPannedThePointIsPickedWhereItIsDrawn) {
                 "Null:\n Type NullDeformator\nS:\n DeformType DEFORM_REGULAR_MESH\n"
                 " MeshResolution [4 4]\n DefaultRect [0 1 0 1]\n");
   Program program(dir, {dir / "params.txt"});
-  Mouse mouse;
+  ProgramWindow mouse;
   ASSERT_TRUE(mouse.Found());
 
   // The window is put back to its size, and the point is where it was.
@@ -531,7 +418,7 @@ TEST(Program, ResizedZoomedAndPannedThePointIsPickedWhereItIsDrawn) {
   mouse.Key("p");
   ASSERT_TRUE(program.WaitFor("DeformCtrlPnts", 3));
   EXPECT_THAT(program.Out(), HasSubstr("\tDeformCtrlPnts\t[0.6375 0.6375 ]\n"));
-  EXPECT_EQ(Count(program.Out(), "[WARNING]"), 1);
+  EXPECT_EQ(VzCount(program.Out(), "[WARNING]"), 1);
 
   mouse.Key("Escape");
   EXPECT_EQ(program.Wait(), 0) << program.Err();
