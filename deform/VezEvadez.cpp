@@ -155,7 +155,8 @@ void SwitchToMesh(ParamParser& params, const ZuString& setting, VezEvadezator* d
   const ZuString notWhole = NotWholeNumber(params, setting, "MeshResolution");
   if (!notWhole.isEmpty()) {
     std::cout << "[WARNING] MeshResolution of module " << setting.c_str() << ": "
-              << notWhole.c_str() << " is not a whole number. Set to default=10x10" << std::endl;
+              << notWhole.c_str() << " does not read as a whole number. Set to default=10x10"
+              << std::endl;
   } else if (!ok || resolution.size() < 2 || resolution[0] < 1 || resolution[1] < 1) {
     // Below one cell per side the mesh would be empty or divide by zero.
     std::cout << "[WARNING] Mesh Resolution is not give. Set to default=10x10" << std::endl;

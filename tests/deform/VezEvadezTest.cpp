@@ -123,10 +123,10 @@ TEST(GetDeformator, MeshSettingsAreReadFromTheSettingsModule) {
        "[WARNING] TransparencyThreshold of module S: none is not a number. Set to default=-1 "
        "(nothing transparent)\n"},
       {"MeshResolution [1e308 1e308] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0),
-       -1.0, "[WARNING] MeshResolution of module S: 1e308 is not a whole number. Set to "
+       -1.0, "[WARNING] MeshResolution of module S: 1e308 does not read as a whole number. Set to "
        "default=10x10\n"},
       {"MeshResolution [3 2.5] DefaultRect [0 1 0 1]", 121, 0, true, true, RNRgb(0, 0, 0), -1.0,
-       "MeshResolution of module S: 2.5 is not a whole number"},
+       "MeshResolution of module S: 2.5 does not read as a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
