@@ -183,6 +183,39 @@ void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC
 void BM_QuasiConfPerVertexMLSOnePoint(benchmark::State& state) {
   OnePointStep(state, QC_PER_VERTEX);
 }
+// The per-vertex operator from a small mesh to the largest one the viewer is
+// given: a step's cost per vertex must not grow with the mesh.
+void PerVertexMLSLargeSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {50, 200, 1000}) {
+    for (int points : {6, 60}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMillisecond);
+}
+
+void BM_QuasiConfPerVertexMLSLarge(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+
+// From a deformer with its mesh to the first drawn frame: the points are
+// added, the rest side prepared and the first targets deformed.
+void BM_QuasiConfPerVertexMLSFirstFrame(benchmark::State& state) {
+  const int resolution = static_cast<int>(state.range(0));
+  static R2Image image(8, 8, 3);
+  Scene scene = MakeScene(state, QC_PER_VERTEX);
+  QuietConsole quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<VezEvadezator> deformer = MakeDeformer(QC_PER_VERTEX, image);
+    deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                         0.0, 1.0, 0.0, 1.0);
+    state.ResumeTiming();
+    deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
+    Redraw(*deformer, quiet);
+    state.PauseTiming();
+    deformer.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
@@ -261,6 +294,8 @@ BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSLarge)->Apply(PerVertexMLSLargeSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSFirstFrame)->Apply(PerVertexMLSLargeSizes);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
