@@ -153,13 +153,26 @@ LinAlgComplex WeightedOmega(int k, int N) {
   return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
 }
 
+// The weights r of point p towards the control points Z, normalised to sum
+// 1: the nearer a control point, the more it counts.
+void NormalisedWeights(const LinAlgComplex& p, const LinAlgComplex* Z, int N, double* r) {
+  double sum = 0;
+  for (int j = 0; j < N; ++j) {
+    r[j] = 1.0 / (std::sqrt((p - Z[j]).Power()) + 1e-6);
+    sum += r[j];
+  }
+  const double scale = 1.0 / sum;
+  for (int j = 0; j < N; ++j) r[j] *= scale;
+}
+
 }  // namespace
 
 // Rest-side data of one vertex in mode 4: its own normalisation of the rest
-// points is fixed, so only the target side is computed per drag.
+// points and its fit are fixed, so only the target side is computed per drag.
 struct DeformQuasiConf::VertexFrame {
-  LinAlgComplex normalised;  // the vertex under its rest normalisation
-  bool usable;
+  LinAlgComplex restMap[4];  // the rest normalisation's entries a, b, c, d
+  LinAlgComplex fit[3];      // s of the fit (PrepareMovingLeastSquares)
+  bool usable = false;
 };
 
 DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
@@ -757,117 +770,139 @@ void DeformQuasiConf::MapMeshVertices() {
 }
 
 // ---------------------------------------------------------------------------
-// Mode 4: the per-vertex operator, with everything that depends on rest
-// positions kept from the preparation.
+// Mode 4: the per-vertex operator. What depends on rest positions alone is
+// kept from the preparation in a few numbers per vertex, whatever the number
+// of control points: the vertex's rest normalisation and its fit, reduced to
+// the three coefficients that the targets are combined with.
 
 void DeformQuasiConf::PrepareMovingLeastSquares() {
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
-  m_Frames.assign(V, VertexFrame{LinAlgComplex(0, 0), false});
-  m_FrameRows.assign(static_cast<size_t>(V) * N, LinAlgComplex(0, 0));
-  m_FrameWeights.assign(static_cast<size_t>(V) * N, 0.0);
+  m_Frames.assign(V, VertexFrame());
   m_Mapped.resize(V);
+  m_RestPoints.resize(N);
   m_TargetPoints.resize(N);
   m_TargetRows.resize(6 * static_cast<size_t>(N));
-  m_System.resize(6 * static_cast<size_t>(N));
+  m_Weights.resize(N);
+  m_Normalised.resize(N);
+  m_System.resize(6 * static_cast<size_t>(N < 6 ? 6 : N));
   m_Triangle.resize(36);
   m_RightVectors.resize(36);
   m_Iterate.resize(12);
-  m_Bases.assign(12 * static_cast<size_t>(V), LinAlgComplex(0, 0));
-  m_BasisValid.assign(V, 0);
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
 
-  LinAlgVectorComplex Z(N);
-  LinAlgVectorReal weights(N, 0.0);
-  LinAlgMatrixComplex Zm(2, 2);
-  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3), normalised(N);
+  std::vector<LinAlgComplex> restRows(6 * static_cast<size_t>(N)), fit(3 * static_cast<size_t>(N));
   for (int j = 0; j < N; ++j) {
-    Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+    m_RestPoints[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+    LinAlgComplex row[6];
+    NGonRow(m_RestPoints[j], WeightedOmega(j, N), row);
+    for (int c = 0; c < 6; ++c) restRows[c * N + j] = row[c];
   }
+  LinAlgComplex shared[6];
+  const bool sharedValid = N == 4 && SharedNormalisation(restRows.data(), shared);
+  LinAlgComplex basis[12];
+  bool warm = false;
+  const LinAlgComplex* Z = m_RestPoints.data();
+  double* r = m_Weights.data();
+  LinAlgComplex* zn = m_Normalised.data();
   for (int i = 0; i < V; ++i) {
     const LinAlgComplex P(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
     m_PreparedVertexRest[2 * i] = P.re;
     m_PreparedVertexRest[2 * i + 1] = P.im;
-    double sum = 0;
-    for (int j = 0; j < N; ++j) {
-      weights(j) = 1.0 / (std::pow((P - Z(j)).Power(), 0.5) + 1e-6);
-      sum += weights(j);
+    NormalisedWeights(P, Z, N, r);
+    LinAlgComplex x[6];
+    if (N == 4) {
+      if (!sharedValid) continue;
+      std::copy(shared, shared + 6, x);
+    } else if (!WeightedNormalisation(restRows.data(), N, r, basis, warm, x)) {
+      continue;
     }
-    weights.Multiply(1.0 / sum);
-    QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(Z, weights, Zm);
-    const Moebius restMap(Zm);
+    const Moebius restMap(x[0], x[1], x[2], x[3]);
     if (!restMap.Regular()) continue;
-    // The weighted fit [1, z, conj z] c = Wn is linear in the normalised
-    // targets: w = [1, z, conj z] c = sum_j h_j Wn_j with h_j = r_j conj(g_j),
-    // g the least-norm solution of (D F)^H g = conj([1, z, conj z]).
     const LinAlgComplex z = restMap(P);
     bool finite = z.IsFinite();
     for (int j = 0; j < N; ++j) {
-      const LinAlgComplex zn = restMap(Z(j));
-      normalised[j] = zn;
-      finite = finite && zn.IsFinite();
-      const double r = weights(j);
-      // Row k of (D F)^H is the conjugate of column k of D F.
-      fit[3 * j + 0] = LinAlgComplex(r, 0);
-      fit[3 * j + 1] = Conj(zn) * r;
-      fit[3 * j + 2] = zn * r;
+      zn[j] = restMap(Z[j]);
+      finite = finite && zn[j].IsFinite();
+      // The weighted fit's matrix D F, column-major.
+      fit[j] = LinAlgComplex(r[j], 0);
+      fit[N + j] = zn[j] * r[j];
+      fit[2 * N + j] = Conj(zn[j]) * r[j];
     }
-    if (!finite || !FitIsDetermined(normalised.data(), N)) continue;
-    rhs[0] = LinAlgComplex(1, 0);
-    rhs[1] = Conj(z);
-    rhs[2] = z;
-    if (!LinAlgSolveLeastSquares(3, N, fit.data(), rhs.data())) continue;
-    LinAlgComplex* row = &m_FrameRows[static_cast<size_t>(i) * N];
-    double* rowWeights = &m_FrameWeights[static_cast<size_t>(i) * N];
-    for (int j = 0; j < N; ++j) {
-      row[j] = Conj(rhs[j]) * weights(j);
-      rowWeights[j] = weights(j);
-    }
-    m_Frames[i] = VertexFrame{z, true};
+    if (!finite || !FitIsDetermined(zn, N)) continue;
+    // The fit is linear in the normalised targets Wn:
+    //   w = [1, z, conj z] c = sum_j r_j^2 conj(f_j s) Wn_j,
+    // f_j = [1, zn_j, conj zn_j] and s = (R^H R)^-1 conj([1, z, conj z]),
+    // R the triangle of D F.
+    LinAlgComplex R[9];
+    if (!LinAlgQRTriangle(N, 3, fit.data(), R)) continue;
+    bool regular = true;
+    for (int k = 0; k < 3; ++k) regular = regular && R[4 * k].Power() > 0 && R[4 * k].IsFinite();
+    if (!regular) continue;
+    VertexFrame& frame = m_Frames[i];
+    frame.fit[0] = LinAlgComplex(1, 0);
+    frame.fit[1] = Conj(z);
+    frame.fit[2] = z;
+    LinAlgSolveUpperTriangular(3, 1, R, frame.fit, true);
+    LinAlgSolveUpperTriangular(3, 1, R, frame.fit, false);
+    if (!frame.fit[0].IsFinite() || !frame.fit[1].IsFinite() || !frame.fit[2].IsFinite()) continue;
+    std::copy(x, x + 4, frame.restMap);
+    frame.usable = true;
   }
   m_MLSReady = true;
 }
 
-bool DeformQuasiConf::TargetNormalisation(int vertex, LinAlgComplex* x) {
-  const int N = static_cast<int>(m_TargetRows.size() / 6);
-  if (N == 4) {
-    // Four points: the weighted system has the same two-dimensional null
-    // space at every vertex, and the choice between its two maps does not
-    // depend on the weights either.
-    if (!m_SharedTargetValid) return false;
-    std::copy(m_SharedTarget, m_SharedTarget + 6, x);
-    return true;
+bool DeformQuasiConf::SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x) {
+  // Four points: the weighted system has the same two-dimensional null space
+  // at every vertex, and the choice between its two maps does not depend on
+  // the weights either.
+  double values[4];
+  if (!LinAlgRightSingularVectors(4, 6, rows, values, m_RightVectors.data())) return false;
+  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(m_RightVectors[i * 6 + 4]);
+    v[i] = Conj(m_RightVectors[i * 6 + 5]);
   }
-  // The vertex's weighted system.
-  const double* weights = &m_FrameWeights[static_cast<size_t>(vertex) * N];
+  NGonCandidates(u, v, xPlus, xMinus);
+  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
+  std::copy(chosen, chosen + 6, x);
+  return true;
+}
+
+bool DeformQuasiConf::WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
+                                            LinAlgComplex* basis, bool& warm, LinAlgComplex* x) {
+  // The weighted system's triangular factor has its right singular vectors;
+  // fewer than six points get zero rows, which change none of them.
+  const int m = N < 6 ? 6 : N;
   LinAlgComplex* system = m_System.data();
   for (int c = 0; c < 6; ++c) {
-    for (int j = 0; j < N; ++j) system[c * N + j] = m_TargetRows[c * N + j] * weights[j];
+    for (int j = 0; j < N; ++j) system[c * m + j] = rows[c * N + j] * weights[j];
+    for (int j = N; j < m; ++j) system[c * m + j] = LinAlgComplex(0, 0);
   }
-  // Its two smallest right singular vectors span what the normalisation
-  // needs. From the span of the neighbouring vertex (or of this vertex at the
-  // last drag), inverse iteration with the system's triangular factor
-  // converges in a few steps; otherwise, or when it does not converge, a
-  // singular value decomposition gives it.
-  LinAlgComplex* basis = &m_Bases[static_cast<size_t>(vertex) * 12];
-  bool found = false;
-  const bool neighbour = vertex > 0 && m_BasisValid[vertex - 1];
-  if (N >= 6 && (m_BasisValid[vertex] || neighbour) && LinAlgQRTriangle(N, 6, system, m_Triangle.data())) {
-    if (neighbour) std::copy(basis - 12, basis, basis);
-    found = InverseIteration(basis);
+  if (!LinAlgQRTriangle(m, 6, system, m_Triangle.data())) {
+    warm = false;
+    return false;
   }
-  if (!found) {
+  // The two smallest right singular vectors span what the normalisation
+  // needs. From the span of the vertex before, which lies next to it, inverse
+  // iteration with the triangle converges in a few steps; otherwise, or when
+  // it does not converge, a singular value decomposition gives it.
+  if (!warm || !InverseIteration(basis)) {
     double values[6];
-    if (!LinAlgRightSingularVectors(N, 6, system, values, m_RightVectors.data())) return false;
+    if (!LinAlgRightSingularVectors(6, 6, m_Triangle.data(), values, m_RightVectors.data())) {
+      warm = false;
+      return false;
+    }
     for (int i = 0; i < 6; ++i) {
       basis[i] = Conj(m_RightVectors[i * 6 + 5]);
       basis[6 + i] = Conj(m_RightVectors[i * 6 + 4]);
     }
-    m_BasisValid[vertex] = 1;
   }
+  warm = true;
   LinAlgComplex xPlus[6], xMinus[6];
   NGonCandidates(basis + 6, basis, xPlus, xMinus);
-  std::copy(ChooseWeighted(xPlus, xMinus), ChooseWeighted(xPlus, xMinus) + 6, x);
+  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
+  std::copy(chosen, chosen + 6, x);
   return true;
 }
 
@@ -913,20 +948,34 @@ bool DeformQuasiConf::InverseIteration(LinAlgComplex* basis) {
   return false;
 }
 
-bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
-  const int N = static_cast<int>(m_TargetRows.size() / 6);
+bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex* basis, bool& warm,
+                                              LinAlgComplex& out) {
   const VertexFrame& frame = m_Frames[vertex];
+  const LinAlgComplex P(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
   if (!frame.usable) {
-    out = LinAlgComplex(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
+    out = P;
     return true;
   }
+  const int N = static_cast<int>(m_TargetPoints.size());
+  double* r = m_Weights.data();
+  NormalisedWeights(P, m_RestPoints.data(), N, r);
   LinAlgComplex x[6];
-  if (!TargetNormalisation(vertex, x)) return false;
+  if (N == 4) {
+    if (!m_SharedTargetValid) return false;
+    std::copy(m_SharedTarget, m_SharedTarget + 6, x);
+  } else if (!WeightedNormalisation(m_TargetRows.data(), N, r, basis, warm, x)) {
+    return false;
+  }
   const Moebius targetMap(x[0], x[1], x[2], x[3]);
   if (!targetMap.Regular()) return false;
-  const LinAlgComplex* h = &m_FrameRows[static_cast<size_t>(vertex) * N];
+  const Moebius restMap(frame.restMap[0], frame.restMap[1], frame.restMap[2], frame.restMap[3]);
+  const LinAlgComplex* s = frame.fit;
   LinAlgComplex w(0, 0);
-  for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
+  for (int j = 0; j < N; ++j) {
+    const LinAlgComplex zn = restMap(m_RestPoints[j]);
+    const LinAlgComplex h = Conj(s[0] + s[1] * zn + s[2] * Conj(zn)) * (r[j] * r[j]);
+    w += h * targetMap(m_TargetPoints[j]);
+  }
   out = targetMap.Inverse(w);
   return out.IsFinite();
 }
@@ -939,7 +988,8 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     PlaceAtRest(m_Vertices);
     return;
   }
-  bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);
+  bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V) &&
+                 m_RestPoints.size() == static_cast<size_t>(N);
   for (int i = 0; current && i < V; ++i) {
     current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
               m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
@@ -955,23 +1005,11 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     NGonRow(m_TargetPoints[j], WeightedOmega(j, N), row);
     for (int c = 0; c < 6; ++c) m_TargetRows[c * N + j] = row[c];
   }
-  m_SharedTargetValid = false;
-  if (N == 4) {
-    double values[4];
-    if (LinAlgRightSingularVectors(4, 6, m_TargetRows.data(), values, m_RightVectors.data())) {
-      LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-      for (int i = 0; i < 6; ++i) {
-        u[i] = Conj(m_RightVectors[i * 6 + 4]);
-        v[i] = Conj(m_RightVectors[i * 6 + 5]);
-      }
-      NGonCandidates(u, v, xPlus, xMinus);
-      const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
-      std::copy(x, x + 6, m_SharedTarget);
-      m_SharedTargetValid = true;
-    }
-  }
+  m_SharedTargetValid = N == 4 && SharedNormalisation(m_TargetRows.data(), m_SharedTarget);
+  LinAlgComplex basis[12];
+  bool warm = false;
   bool good = true;
-  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, m_Mapped[i]);
+  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, basis, warm, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return;

@@ -155,8 +155,14 @@ class DeformQuasiConf : public VezEvadezator {
   LinAlgComplex MapThroughPipeline(LinAlgComplex rest, bool& moved);
   void PrepareMovingLeastSquares();
   void DeformMovingLeastSquares();
-  bool MapByMovingLeastSquares(int vertex, LinAlgComplex& out);
-  bool TargetNormalisation(int vertex, LinAlgComplex* x);
+  bool MapByMovingLeastSquares(int vertex, LinAlgComplex* basis, bool& warm, LinAlgComplex& out);
+  // The normalisation x (6 entries) of the N points whose N-gon rows
+  // (N x 6, column-major) are given, with one weight per point. basis holds
+  // an orthonormal 6 x 2 basis of the span it came from, the start of the
+  // next call when warm is set.
+  bool WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
+                             LinAlgComplex* basis, bool& warm, LinAlgComplex* x);
+  bool SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x);
   bool InverseIteration(LinAlgComplex* basis);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
@@ -186,20 +192,17 @@ class DeformQuasiConf : public VezEvadezator {
   bool m_MLSReady;
   bool m_MLSDeformed;
   std::vector<VertexFrame> m_Frames;
-  std::vector<LinAlgComplex> m_FrameRows;  // per vertex: N fit factors
-  std::vector<double> m_FrameWeights;      // per vertex: N normalised weights
   std::vector<LinAlgComplex> m_Mapped;
+  std::vector<LinAlgComplex> m_RestPoints;
   // Per drag: the targets, their N-gon system (N x 6, column-major) and, for
   // four points, the one normalisation every vertex shares.
   std::vector<LinAlgComplex> m_TargetPoints;
   std::vector<LinAlgComplex> m_TargetRows;
   LinAlgComplex m_SharedTarget[6];
   bool m_SharedTargetValid;
-  // Per vertex: an orthonormal basis (6 x 2) of the span its target
-  // normalisation came from at the last drag, the start of the next one.
-  std::vector<LinAlgComplex> m_Bases;
-  std::vector<char> m_BasisValid;
   // Scratch of one vertex.
+  std::vector<double> m_Weights;
+  std::vector<LinAlgComplex> m_Normalised;
   std::vector<LinAlgComplex> m_System;
   std::vector<LinAlgComplex> m_Triangle;
   std::vector<LinAlgComplex> m_RightVectors;
