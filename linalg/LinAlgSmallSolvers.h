@@ -32,4 +32,17 @@ void LinAlgSolveUpperTriangular(int n, int count, const LinAlgComplex* r, LinAlg
 // which is kept. False when LAPACK fails.
 bool LinAlgRightSingularVectors(int m, int n, const LinAlgComplex* a, double* s, LinAlgComplex* vt);
 
+// The span of the right singular vectors of the `count` smallest singular
+// values of the n x n upper triangular r (n at most 8, count < n), from a
+// start near it: subspace iteration with (r^H r)^-1 on count + 1 vectors,
+// each step followed by Rayleigh-Ritz. x (n x (count + 1)) holds on entry
+// the start, columns in ascending order of their values (the result for a
+// nearby matrix; made orthonormal first), and on return orthonormal Ritz
+// vectors in that order: the first count span the result. With the extra
+// vector a step shrinks the error by the square of the largest value in the
+// span over the second value above it, so a value just above the span slows
+// nothing. False when r is singular or not finite, or when the span has not
+// settled after a dozen steps.
+bool LinAlgSmallestSingularSpan(int n, int count, const LinAlgComplex* r, LinAlgComplex* x);
+
 #endif

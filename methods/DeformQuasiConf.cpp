@@ -101,27 +101,6 @@ void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
   row[5] = -omegaBar;
 }
 
-// Gram-Schmidt on the two columns of a 6 x 2 basis; false when they are
-// (nearly) dependent.
-bool Orthonormalise(LinAlgComplex* basis) {
-  double norm = 0;
-  for (int i = 0; i < 6; ++i) norm += basis[i].re * basis[i].re + basis[i].im * basis[i].im;
-  norm = std::sqrt(norm);
-  if (!(norm > 0) || !std::isfinite(norm)) return false;
-  for (int i = 0; i < 6; ++i) basis[i] = basis[i] * (1.0 / norm);
-  for (int pass = 0; pass < 2; ++pass) {
-    LinAlgComplex dot(0, 0);
-    for (int i = 0; i < 6; ++i) dot += Conj(basis[i]) * basis[6 + i];
-    for (int i = 0; i < 6; ++i) basis[6 + i] -= basis[i] * dot;
-  }
-  double second = 0;
-  for (int i = 0; i < 6; ++i) second += basis[6 + i].re * basis[6 + i].re + basis[6 + i].im * basis[6 + i].im;
-  second = std::sqrt(second);
-  if (!(second > 1e-8 * norm) || !std::isfinite(second)) return false;
-  for (int i = 0; i < 6; ++i) basis[6 + i] = basis[6 + i] * (1.0 / second);
-  return true;
-}
-
 // Whether a fit of [1, z, conj z] to the points zn is determined: its
 // columns must be clearly independent, i.e. the points span a triangle.
 // Points that coincide in two or three spots, or a normalisation that sends
@@ -788,7 +767,6 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   m_System.resize(6 * static_cast<size_t>(N < 6 ? 6 : N));
   m_Triangle.resize(36);
   m_RightVectors.resize(36);
-  m_Iterate.resize(12);
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
 
   std::vector<LinAlgComplex> restRows(6 * static_cast<size_t>(N)), fit(3 * static_cast<size_t>(N));
@@ -800,7 +778,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
   }
   LinAlgComplex shared[6];
   const bool sharedValid = N == 4 && SharedNormalisation(restRows.data(), shared);
-  LinAlgComplex basis[12];
+  LinAlgComplex span[18];
   bool warm = false;
   const LinAlgComplex* Z = m_RestPoints.data();
   double* r = m_Weights.data();
@@ -814,7 +792,7 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
     if (N == 4) {
       if (!sharedValid) continue;
       std::copy(shared, shared + 6, x);
-    } else if (!WeightedNormalisation(restRows.data(), N, r, basis, warm, x)) {
+    } else if (!WeightedNormalisation(restRows.data(), N, r, span, warm, x)) {
       continue;
     }
     const Moebius restMap(x[0], x[1], x[2], x[3]);
@@ -870,7 +848,7 @@ bool DeformQuasiConf::SharedNormalisation(const LinAlgComplex* rows, LinAlgCompl
 }
 
 bool DeformQuasiConf::WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
-                                            LinAlgComplex* basis, bool& warm, LinAlgComplex* x) {
+                                            LinAlgComplex* span, bool& warm, LinAlgComplex* x) {
   // The weighted system's triangular factor has its right singular vectors;
   // fewer than six points get zero rows, which change none of them.
   const int m = N < 6 ? 6 : N;
@@ -879,76 +857,37 @@ bool DeformQuasiConf::WeightedNormalisation(const LinAlgComplex* rows, int N, co
     for (int j = 0; j < N; ++j) system[c * m + j] = rows[c * N + j] * weights[j];
     for (int j = N; j < m; ++j) system[c * m + j] = LinAlgComplex(0, 0);
   }
-  if (!LinAlgQRTriangle(m, 6, system, m_Triangle.data())) {
+  LinAlgComplex* R = m_Triangle.data();
+  if (!LinAlgQRTriangle(m, 6, system, R)) {
     warm = false;
     return false;
   }
   // The two smallest right singular vectors span what the normalisation
-  // needs. From the span of the vertex before, which lies next to it, inverse
-  // iteration with the triangle converges in a few steps; otherwise, or when
-  // it does not converge, a singular value decomposition gives it.
-  if (!warm || !InverseIteration(basis)) {
+  // needs. From the span of the vertex before, which lies next to this one,
+  // a few steps of subspace iteration find it; otherwise (the first vertex,
+  // fewer than six points, where the triangle is singular, or no
+  // convergence) a singular value decomposition gives it.
+  if (!warm || N < 6 || !LinAlgSmallestSingularSpan(6, 2, R, span)) {
     double values[6];
-    if (!LinAlgRightSingularVectors(6, 6, m_Triangle.data(), values, m_RightVectors.data())) {
+    if (!LinAlgRightSingularVectors(6, 6, R, values, m_RightVectors.data())) {
       warm = false;
       return false;
     }
-    for (int i = 0; i < 6; ++i) {
-      basis[i] = Conj(m_RightVectors[i * 6 + 5]);
-      basis[6 + i] = Conj(m_RightVectors[i * 6 + 4]);
+    // The three smallest, in ascending order.
+    for (int c = 0; c < 3; ++c) {
+      for (int i = 0; i < 6; ++i) span[c * 6 + i] = Conj(m_RightVectors[i * 6 + 5 - c]);
     }
   }
   warm = true;
+  // u the second smallest, v the smallest.
   LinAlgComplex xPlus[6], xMinus[6];
-  NGonCandidates(basis + 6, basis, xPlus, xMinus);
+  NGonCandidates(span + 6, span, xPlus, xMinus);
   const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
   std::copy(chosen, chosen + 6, x);
   return true;
 }
 
-bool DeformQuasiConf::InverseIteration(LinAlgComplex* basis) {
-  const LinAlgComplex* R = m_Triangle.data();
-  for (int k = 0; k < 6; ++k) {
-    if (!(R[k * 6 + k].Power() > 0) || !R[k * 6 + k].IsFinite()) return false;
-  }
-  LinAlgComplex* next = m_Iterate.data();
-  double previousChange = 0;
-  // Past a dozen steps the decomposition is cheaper.
-  for (int step = 0; step < 12; ++step) {
-    std::copy(basis, basis + 12, next);
-    // (R^H R)^-1 applied to the span, then made orthonormal again.
-    LinAlgSolveUpperTriangular(6, 2, R, next, true);
-    LinAlgSolveUpperTriangular(6, 2, R, next, false);
-    if (!Orthonormalise(next)) return false;
-    // How far the span moved: the part of the new basis outside the old.
-    double change = 0;
-    for (int c = 0; c < 2; ++c) {
-      LinAlgComplex projection[2];
-      for (int b = 0; b < 2; ++b) {
-        projection[b] = LinAlgComplex(0, 0);
-        for (int i = 0; i < 6; ++i) projection[b] += Conj(basis[6 * b + i]) * next[6 * c + i];
-      }
-      for (int i = 0; i < 6; ++i) {
-        const LinAlgComplex outside =
-            next[6 * c + i] - basis[i] * projection[0] - basis[6 + i] * projection[1];
-        change += outside.re * outside.re + outside.im * outside.im;
-      }
-    }
-    change = std::sqrt(change);
-    std::copy(next, next + 12, basis);
-    if (!std::isfinite(change)) return false;
-    // The remaining distance to the limit is about change * rate / (1 - rate).
-    if (change < 1e-14) return true;
-    if (step > 0) {
-      const double rate = change / previousChange;
-      if (rate < 0.5 && change * rate / (1 - rate) < 1e-12) return true;
-    }
-    previousChange = change;
-  }
-  return false;
-}
-
-bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex* basis, bool& warm,
+bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex* span, bool& warm,
                                               LinAlgComplex& out) {
   const VertexFrame& frame = m_Frames[vertex];
   const LinAlgComplex P(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
@@ -963,7 +902,7 @@ bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex* basis, 
   if (N == 4) {
     if (!m_SharedTargetValid) return false;
     std::copy(m_SharedTarget, m_SharedTarget + 6, x);
-  } else if (!WeightedNormalisation(m_TargetRows.data(), N, r, basis, warm, x)) {
+  } else if (!WeightedNormalisation(m_TargetRows.data(), N, r, span, warm, x)) {
     return false;
   }
   const Moebius targetMap(x[0], x[1], x[2], x[3]);
@@ -1006,10 +945,10 @@ void DeformQuasiConf::DeformMovingLeastSquares() {
     for (int c = 0; c < 6; ++c) m_TargetRows[c * N + j] = row[c];
   }
   m_SharedTargetValid = N == 4 && SharedNormalisation(m_TargetRows.data(), m_SharedTarget);
-  LinAlgComplex basis[12];
+  LinAlgComplex span[18];
   bool warm = false;
   bool good = true;
-  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, basis, warm, m_Mapped[i]);
+  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, span, warm, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return;

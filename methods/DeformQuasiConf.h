@@ -155,15 +155,14 @@ class DeformQuasiConf : public VezEvadezator {
   LinAlgComplex MapThroughPipeline(LinAlgComplex rest, bool& moved);
   void PrepareMovingLeastSquares();
   void DeformMovingLeastSquares();
-  bool MapByMovingLeastSquares(int vertex, LinAlgComplex* basis, bool& warm, LinAlgComplex& out);
+  bool MapByMovingLeastSquares(int vertex, LinAlgComplex* span, bool& warm, LinAlgComplex& out);
   // The normalisation x (6 entries) of the N points whose N-gon rows
-  // (N x 6, column-major) are given, with one weight per point. basis holds
-  // an orthonormal 6 x 2 basis of the span it came from, the start of the
-  // next call when warm is set.
+  // (N x 6, column-major) are given, with one weight per point. span (6 x 3)
+  // receives the right singular vectors of the three smallest values of the
+  // weighted system, the start of the next call when warm is set.
   bool WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
-                             LinAlgComplex* basis, bool& warm, LinAlgComplex* x);
+                             LinAlgComplex* span, bool& warm, LinAlgComplex* x);
   bool SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x);
-  bool InverseIteration(LinAlgComplex* basis);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
   void PrepareLineConstraints();
@@ -206,7 +205,6 @@ class DeformQuasiConf : public VezEvadezator {
   std::vector<LinAlgComplex> m_System;
   std::vector<LinAlgComplex> m_Triangle;
   std::vector<LinAlgComplex> m_RightVectors;
-  std::vector<LinAlgComplex> m_Iterate;
 };
 
 #endif
