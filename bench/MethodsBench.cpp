@@ -216,6 +216,26 @@ void BM_QuasiConfPerVertexMLSFirstFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The per-vertex operator as published, called on the rest positions of a
+// mesh: every call normalises both point sets again at every point.
+void BM_QuasiConfPublishedPerVertexMLS(benchmark::State& state) {
+  Scene scene = MakeScene(state, QC_PER_VERTEX);
+  DeformQuasiConf& deformer = static_cast<DeformQuasiConf&>(*scene.deformer);
+  const int N = static_cast<int>(scene.rest.size() / 2);
+  const int V = static_cast<int>(deformer.m_Vertices.size());
+  LinAlgVectorComplex Z(N), W(N), P(V), tP(V);
+  for (int j = 0; j < N; ++j) {
+    Z(j) = LinAlgComplex(scene.rest[2 * j], scene.rest[2 * j + 1]);
+    W(j) = LinAlgComplex(scene.targets[1][2 * j], scene.targets[1][2 * j + 1]);
+  }
+  for (int i = 0; i < V; ++i) P(i) = LinAlgComplex(deformer.m_Vertices[i].m_fRestX, deformer.m_Vertices[i].m_fRestY);
+  for (auto _ : state) {
+    deformer.QCONF_FPI_MLS(Z, W, P, tP);
+    benchmark::DoNotOptimize(tP.data);
+  }
+  Report(state, deformer);
+}
+
 void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
@@ -296,6 +316,13 @@ BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSLarge)->Apply(PerVertexMLSLargeSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSFirstFrame)->Apply(PerVertexMLSLargeSizes);
+BENCHMARK(BM_QuasiConfPublishedPerVertexMLS)
+    ->Args({50, 6})
+    ->Args({50, 60})
+    ->Args({200, 6})
+    ->Args({200, 60})
+    ->ArgNames({"mesh", "points"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);
