@@ -154,13 +154,8 @@ struct DeformQuasiConf::VertexFrame {
   bool usable = false;
 };
 
-DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
+DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N)
     : N(N),
-      V(V),
-      restPoints(N),
-      targetPoints(N),
-      positions(V),
-      mapped(V),
       Zm(2, 2),
       Wm(2, 2),
       F(N, 3),
@@ -171,10 +166,8 @@ DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
       targetCopy(N),
       Zn(N),
       Wn(N),
-      D(N, N),
       DF(N, 3),
-      DWn(N),
-      weights(V, N, 0.0) {}
+      DWn(N) {}
 
 DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, IntermediateOperator op)
     : VezEvadezator(image, name),
@@ -306,16 +299,14 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
   ZU_ASSERT(Z.Rows()>=N);
   // Workspaces kept between calls; another number of points re-creates them.
   static int s_N = 0;
-  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_U, s_Vt;
-  static std::unique_ptr<LinAlgVectorComplex> s_S;
+  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_Vt;
   if (s_N != N) {
     s_M.reset(new LinAlgMatrixComplex(N, 6));
-    s_U.reset(new LinAlgMatrixComplex(N, N));
     s_Vt.reset(new LinAlgMatrixComplex(6, 6));
-    s_S.reset(new LinAlgVectorComplex(N < 6 ? N : 6));
     s_N = N;
   }
   LinAlgMatrixComplex& M = *s_M;
+  LinAlgMatrixComplex& Vt = *s_Vt;
   for (int k = 0; k < N; ++k) {
     LinAlgComplex row[6];
     NGonRow(Z.data[k], WeightedOmega(k, N), row);
@@ -323,14 +314,19 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
     const LinAlgComplex weight(wei.data[k], 0);
     for (int i = 0; i < 6; ++i) M(k, i) = weight * row[i];
   }
-  M.SVDDecomposeDestructive(*s_U, *s_S, *s_Vt);
+  // Only the right singular vectors are needed; the left ones (N x N) would
+  // cost more than all the rest at many points.
+  double values[6];
+  const bool decomposed = LinAlgRightSingularVectors(N, 6, M.data, values, Vt.data);
   LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
   for (int i = 0; i < 6; ++i) {
-    u[i] = Conj((*s_Vt)(4, i));
-    v[i] = Conj((*s_Vt)(5, i));
+    u[i] = Conj(Vt(4, i));
+    v[i] = Conj(Vt(5, i));
   }
   NGonCandidates(u, v, xPlus, xMinus);
-  const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
+  // Entries that are not finite leave no map: a zero matrix.
+  const LinAlgComplex none[6] = {};
+  const LinAlgComplex* x = decomposed ? ChooseWeighted(xPlus, xMinus) : none;
   ZU_ASSERT(Zm.Rows()==2 && Zm.Cols()==2);
   Zm(0, 0) = x[0];
   Zm(0, 1) = x[1];
@@ -375,18 +371,17 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     for (int i = 0; i < Nv; ++i) tP.data[i] = P.data[i];
     return;
   }
-  if (m_MLSWorkspace == nullptr || m_MLSWorkspace->N != Nc || m_MLSWorkspace->V != Nv) {
+  if (m_MLSWorkspace == nullptr || m_MLSWorkspace->N != Nc) {
     delete m_MLSWorkspace;
-    m_MLSWorkspace = new MLSWorkspace(Nc, Nv);
+    m_MLSWorkspace = new MLSWorkspace(Nc);
   }
   MLSWorkspace& ws = *m_MLSWorkspace;
   for (int i = 0; i < Nv; ++i) {
+    // The point's weights are made where they are used: a table of all
+    // points' weights would take Nv x Nc doubles and be read across.
     for (int j = 0; j < Nc; ++j) {
-      ws.weights(i, j) = 1.0 / (std::pow((P.data[i] - Z.data[j]).Power(), 0.5) + 1e-6);
+      ws.weightRow(j) = 1.0 / (std::pow((P.data[i] - Z.data[j]).Power(), 0.5) + 1e-6);
     }
-  }
-  for (int i = 0; i < Nv; ++i) {
-    for (int j = 0; j < Nc; ++j) ws.weightRow(j) = ws.weights(i, j);
     ws.weightRow.Multiply(1.0 / ws.weightRow.Norm(1.0));
     for (int j = 0; j < Nc; ++j) {
       ws.restCopy(j) = Z(j);
@@ -403,14 +398,15 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     CORR_apply_mobius_as_matrix(ws.Zm, Z, ws.Zn);
     CORR_apply_mobius_as_matrix(ws.Wm, W, ws.Wn);
     if (!FitIsDetermined(ws.Zn.data, Nc)) continue;
+    // D F and D Wn for the diagonal weights D: each row scaled by its weight.
     for (int j = 0; j < Nc; ++j) {
+      const LinAlgComplex weight(ws.weightRow(j), 0);
       ws.F(j, 0) = LinAlgComplex(1, 0);
       ws.F(j, 1) = ws.Zn(j);
       ws.F(j, 2) = Conj(ws.Zn(j));
-      ws.D(j, j) = LinAlgComplex(ws.weightRow(j), 0);
+      for (int k = 0; k < 3; ++k) ws.DF(j, k) = weight * ws.F(j, k);
+      ws.DWn(j) = weight * ws.Wn(j);
     }
-    ws.D.Multiply(ws.F, ws.DF);
-    ws.D.Multiply(ws.Wn, ws.DWn);
     if (!LinAlgSolveLeastSquares(Nc, 3, ws.DF.data, ws.DWn.data)) continue;
     for (int k = 0; k < 3; ++k) ws.c(k) = ws.DWn(k);
     const LinAlgComplex z = MobiusTransform(ws.Zm, P(i));

@@ -41,17 +41,12 @@ class DeformQuasiConf : public VezEvadezator {
     INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF = 6
   };
 
-  // The mode-4 workspace of the published per-vertex operator, sized for N
-  // control points and V points to map. QCONF_FPI_MLS re-creates it whenever
-  // its arguments have other sizes.
+  // The workspace of the published per-vertex operator, sized for N control
+  // points: what one point needs, reused for every point. QCONF_FPI_MLS
+  // re-creates it whenever the number of control points changes.
   struct MLSWorkspace {
-    MLSWorkspace(int N, int V);
+    explicit MLSWorkspace(int N);
     int N;
-    int V;
-    LinAlgVectorComplex restPoints;    // 0
-    LinAlgVectorComplex targetPoints;  // 1
-    LinAlgVectorComplex positions;     // 2
-    LinAlgVectorComplex mapped;        // 3
     LinAlgMatrixComplex Zm;            // 4
     LinAlgMatrixComplex Wm;            // 5
     LinAlgMatrixComplex F;             // 6
@@ -62,10 +57,8 @@ class DeformQuasiConf : public VezEvadezator {
     LinAlgVectorComplex targetCopy;    // 11
     LinAlgVectorComplex Zn;            // 12
     LinAlgVectorComplex Wn;            // 13
-    LinAlgMatrixComplex D;             // 14
     LinAlgMatrixComplex DF;            // 15
     LinAlgVectorComplex DWn;           // 16
-    LinAlgMatrixReal weights;          // 17
   };
 
   DeformQuasiConf(R2Image& image, const ZuString& name, IntermediateOperator op);
