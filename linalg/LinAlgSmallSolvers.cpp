@@ -64,23 +64,26 @@ bool SmallTriangle(int m, int n, LinAlgComplex* q, LinAlgComplex* r) {
   return true;
 }
 
-// Back substitution with r, or forward substitution with r^H. The diagonal
-// is inverted once for all columns (a zero one gives 0, as the complex
+// The inverted diagonal of the n x n r (a zero entry gives 0, as the complex
 // division does).
-void SmallTriangularSolve(int n, int count, const LinAlgComplex* r, LinAlgComplex* b,
-                          bool conjugateTranspose) {
-  LinAlgComplex inverse[kSmallColumns];
-  for (int i = 0; i < n; ++i) {
-    const LinAlgComplex d = conjugateTranspose ? Conj(r[i * n + i]) : r[i * n + i];
-    inverse[i] = LinAlgComplex(1, 0) / d;
-  }
+void InvertDiagonal(int n, const LinAlgComplex* r, LinAlgComplex* inverse) {
+  for (int i = 0; i < n; ++i) inverse[i] = LinAlgComplex(1, 0) / r[i * n + i];
+}
+
+// Back substitution with r, or forward substitution with r^H, given r's
+// inverted diagonal; Size > 0 fixes n at compile time, so that the loops
+// unroll (the solves are the inner loop of the subspace iteration).
+template <int Size>
+void TriangularSolve(int n, int count, const LinAlgComplex* r, const LinAlgComplex* inverse,
+                     LinAlgComplex* b, bool conjugateTranspose) {
+  if (Size > 0) n = Size;
   for (int c = 0; c < count; ++c) {
     LinAlgComplex* x = b + static_cast<size_t>(c) * n;
     if (conjugateTranspose) {
       for (int i = 0; i < n; ++i) {
         LinAlgComplex sum = x[i];
         for (int k = 0; k < i; ++k) sum -= Conj(r[i * n + k]) * x[k];
-        x[i] = sum * inverse[i];
+        x[i] = sum * Conj(inverse[i]);
       }
     } else {
       for (int i = n - 1; i >= 0; --i) {
@@ -89,6 +92,15 @@ void SmallTriangularSolve(int n, int count, const LinAlgComplex* r, LinAlgComple
         x[i] = sum * inverse[i];
       }
     }
+  }
+}
+
+void SmallTriangularSolve(int n, int count, const LinAlgComplex* r, const LinAlgComplex* inverse,
+                          LinAlgComplex* b, bool conjugateTranspose) {
+  if (n == 6) {
+    TriangularSolve<6>(n, count, r, inverse, b, conjugateTranspose);
+  } else {
+    TriangularSolve<0>(n, count, r, inverse, b, conjugateTranspose);
   }
 }
 
@@ -211,7 +223,9 @@ bool LinAlgQRTriangle(int m, int n, const LinAlgComplex* a, LinAlgComplex* r) {
 void LinAlgSolveUpperTriangular(int n, int count, const LinAlgComplex* r, LinAlgComplex* b,
                                 bool conjugateTranspose) {
   if (n <= kSmallColumns) {
-    SmallTriangularSolve(n, count, r, b, conjugateTranspose);
+    LinAlgComplex inverse[kSmallColumns];
+    InvertDiagonal(n, r, inverse);
+    SmallTriangularSolve(n, count, r, inverse, b, conjugateTranspose);
     return;
   }
   const LinAlgComplex one(1, 0);
@@ -240,40 +254,48 @@ bool LinAlgRightSingularVectors(int m, int n, const LinAlgComplex* a, double* s,
 }
 
 bool LinAlgSmallestSingularSpan(int n, int count, const LinAlgComplex* r, LinAlgComplex* x) {
-  const int block = count + 1;
-  if (count < 1 || block > n || n > kSmallColumns) return false;
+  if (count < 1 || count + 1 > n || n > kSmallColumns) return false;
   for (int k = 0; k < n; ++k) {
     if (!(r[k * n + k].Power() > 0) || !r[k * n + k].IsFinite()) return false;
   }
-  if (!OrthonormaliseColumns(n, block, x)) return false;
+  if (!OrthonormaliseColumns(n, count, x)) return false;
+  LinAlgComplex inverse[kSmallColumns];
+  InvertDiagonal(n, r, inverse);
+  // First the span alone, whose steps are cheap; where it converges slowly
+  // (a value just above it), the extra vector and Rayleigh-Ritz join in.
+  bool ritz = false;
+  int block = count;
   LinAlgComplex next[kSmallColumns * kSmallColumns], image[kSmallColumns * kSmallColumns];
-  const size_t size = static_cast<size_t>(n) * block;
   double previousChange = 0;
-  for (int step = 0; step < 12; ++step) {
+  int sinceSwitch = 0;
+  for (int step = 0; step < 16; ++step, ++sinceSwitch) {
+    const size_t size = static_cast<size_t>(n) * block;
     std::copy(x, x + size, next);
-    SmallTriangularSolve(n, block, r, next, true);
-    SmallTriangularSolve(n, block, r, next, false);
+    SmallTriangularSolve(n, block, r, inverse, next, true);
+    SmallTriangularSolve(n, block, r, inverse, next, false);
     if (!OrthonormaliseColumns(n, block, next)) return false;
-    // Rayleigh-Ritz: the rotations that make the columns of r next
-    // orthogonal make next the Ritz vectors, their norms the Ritz values.
-    for (int j = 0; j < block; ++j) {
-      for (int i = 0; i < n; ++i) {
-        LinAlgComplex sum(0, 0);
-        for (int k = i; k < n; ++k) sum += r[k * n + i] * next[j * n + k];
-        image[j * n + i] = sum;
+    if (ritz) {
+      // Rayleigh-Ritz: the rotations that make the columns of r next
+      // orthogonal make next the Ritz vectors, their norms the Ritz values.
+      for (int j = 0; j < block; ++j) {
+        for (int i = 0; i < n; ++i) {
+          LinAlgComplex sum(0, 0);
+          for (int k = i; k < n; ++k) sum += r[k * n + i] * next[j * n + k];
+          image[j * n + i] = sum;
+        }
       }
-    }
-    if (!OrthogonaliseByRotations(n, block, image, next)) return false;
-    double values[kSmallColumns];
-    for (int j = 0; j < block; ++j) values[j] = SquaredNorm(n, image + j * n);
-    for (int j = 0; j < block; ++j) {
-      int smallest = j;
-      for (int k = j + 1; k < block; ++k) {
-        if (values[k] < values[smallest]) smallest = k;
+      if (!OrthogonaliseByRotations(n, block, image, next)) return false;
+      double values[kSmallColumns];
+      for (int j = 0; j < block; ++j) values[j] = SquaredNorm(n, image + j * n);
+      for (int j = 0; j < block; ++j) {
+        int smallest = j;
+        for (int k = j + 1; k < block; ++k) {
+          if (values[k] < values[smallest]) smallest = k;
+        }
+        if (smallest == j) continue;
+        std::swap(values[j], values[smallest]);
+        std::swap_ranges(next + j * n, next + (j + 1) * n, next + smallest * n);
       }
-      if (smallest == j) continue;
-      std::swap(values[j], values[smallest]);
-      std::swap_ranges(next + j * n, next + (j + 1) * n, next + smallest * n);
     }
     // How far the span moved: the part of the new one outside the old.
     double change = 0;
@@ -292,9 +314,18 @@ bool LinAlgSmallestSingularSpan(int n, int count, const LinAlgComplex* r, LinAlg
     if (!std::isfinite(change)) return false;
     // The remaining distance to the limit is about change * rate / (1 - rate).
     if (change < 1e-14) return true;
-    if (step > 0) {
+    if (sinceSwitch > 0) {
       const double rate = change / previousChange;
-      if (rate < 0.5 && change * rate / (1 - rate) < 1e-12) return true;
+      if (rate < 0.5 && change * rate / (1 - rate) < 1e-13) return true;
+      // Slower than the extra vector's steps would be, for their cost. The
+      // first step with it also turns the span within the larger one, so
+      // the rate is measured from the second on.
+      if (!ritz && rate > 0.1) {
+        if (!OrthonormaliseColumns(n, count + 1, x)) return false;
+        ritz = true;
+        block = count + 1;
+        sinceSwitch = -2;
+      }
     }
     previousChange = change;
   }

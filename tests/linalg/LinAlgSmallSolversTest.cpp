@@ -144,11 +144,11 @@ TEST(LinAlgSmallSolvers, SmallestSingularSpanIsTheSpanOfTheMatrixItWasMadeOf) {
   // A = U diag(sigma) V^H with known factors and r its QR triangle, which
   // has the same right singular vectors. From the vectors of a nearby matrix
   // the span found must be that of the last two columns of V, to a
-  // precision set by the gap below it (rounding of the largest value over
+  // precision set by the gap above it (rounding of the largest value over
   // the distance to the third smallest): with values spread over many
-  // orders, with a third smallest value just above the second (where two
-  // vectors alone would hardly move), and with the three smallest far below
-  // the rest.
+  // orders, and with a third smallest value just above the second (where
+  // two vectors alone would hardly move), also with the three smallest far
+  // below the rest.
   std::mt19937 rng(65);
   const std::vector<std::vector<double>> cases = {{1, 0.5, 0.2, 1e-3, 3e-4, 1e-5},
                                                   {2, 1, 0.5, 0.11, 0.1, 0.01},
@@ -173,17 +173,16 @@ TEST(LinAlgSmallSolvers, SmallestSingularSpanIsTheSpanOfTheMatrixItWasMadeOf) {
     const std::vector<LinAlgComplex> kept = r;
     ASSERT_TRUE(LinAlgSmallestSingularSpan(n, 2, r.data(), x.data()));
     EXPECT_EQ(r, kept);
-    // Orthonormal columns, and the first two inside the true span: their
+    // The first two columns orthonormal and inside the true span: their
     // part outside it is the distance between the spans, which the
     // iteration brings below 1e-12.
     const double gap = sigma[n - 3] - sigma[n - 2];
-    for (int c = 0; c < 3; ++c) {
-      for (int d = 0; d < 3; ++d) {
+    for (int c = 0; c < 2; ++c) {
+      for (int d = 0; d < 2; ++d) {
         LinAlgComplex dot(0, 0);
         for (int i = 0; i < n; ++i) dot += Conj(x[d * n + i]) * x[c * n + i];
         EXPECT_LT(Modulus(dot - LinAlgComplex(c == d ? 1 : 0, 0)), 1e-14) << c << ", " << d;
       }
-      if (c == 2) continue;
       double outside = 0;
       for (int k = 0; k < n - 2; ++k) {
         LinAlgComplex dot(0, 0);
