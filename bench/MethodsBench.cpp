@@ -84,15 +84,8 @@ struct Scene {
 
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-Scene MakeScene(benchmark::State& state, Method method) {
-  const int resolution = static_cast<int>(state.range(0));
-  const int points = static_cast<int>(state.range(1));
-  static R2Image image(8, 8, 3);
-  QuietConsole quiet;
-  Scene scene;
-  scene.deformer = MakeDeformer(method, image);
-  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
-                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+// The points alone, on the mesh of the given resolution.
+void MakePoints(int resolution, int points, Scene& scene) {
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
@@ -103,6 +96,18 @@ Scene MakeScene(benchmark::State& state, Method method) {
   for (std::vector<double>& set : scene.targets) {
     for (double v : scene.rest) set.push_back(v + offset(rng));
   }
+}
+
+Scene MakeScene(benchmark::State& state, Method method) {
+  const int resolution = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  static R2Image image(8, 8, 3);
+  QuietConsole quiet;
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+  MakePoints(resolution, points, scene);
   scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
   benchmark::DoNotOptimize(kSingleThreaded);
   return scene;
@@ -199,8 +204,10 @@ void BM_QuasiConfPerVertexMLSLarge(benchmark::State& state) { AllPointsStep(stat
 void BM_QuasiConfPerVertexMLSFirstFrame(benchmark::State& state) {
   const int resolution = static_cast<int>(state.range(0));
   static R2Image image(8, 8, 3);
-  Scene scene = MakeScene(state, QC_PER_VERTEX);
+  Scene scene;
+  MakePoints(resolution, static_cast<int>(state.range(1)), scene);
   QuietConsole quiet;
+  benchmark::DoNotOptimize(kSingleThreaded);
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<VezEvadezator> deformer = MakeDeformer(QC_PER_VERTEX, image);
