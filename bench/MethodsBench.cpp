@@ -83,15 +83,8 @@ struct Scene {
 
 // Control points on a circle (a simple polygon, which mean value coordinates
 // need), and two sets of targets around them.
-Scene MakeScene(benchmark::State& state, Method method) {
-  const int resolution = static_cast<int>(state.range(0));
-  const int points = static_cast<int>(state.range(1));
-  static R2Image image(8, 8, 3);
-  QuietConsole quiet;
-  Scene scene;
-  scene.deformer = MakeDeformer(method, image);
-  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
-                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+// The points alone, on the mesh of the given resolution.
+void MakePoints(int resolution, int points, Scene& scene) {
   std::mt19937 rng(points);
   std::uniform_real_distribution<double> offset(-0.05, 0.05);
   for (int k = 0; k < points; ++k) {
@@ -102,6 +95,18 @@ Scene MakeScene(benchmark::State& state, Method method) {
   for (std::vector<double>& set : scene.targets) {
     for (double v : scene.rest) set.push_back(v + offset(rng));
   }
+}
+
+Scene MakeScene(benchmark::State& state, Method method) {
+  const int resolution = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  static R2Image image(8, 8, 3);
+  QuietConsole quiet;
+  Scene scene;
+  scene.deformer = MakeDeformer(method, image);
+  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
+                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+  MakePoints(resolution, points, scene);
   scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
   benchmark::DoNotOptimize(kSingleThreaded);
   return scene;
@@ -184,6 +189,61 @@ void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC
 void BM_QuasiConfPerVertexMLSOnePoint(benchmark::State& state) {
   OnePointStep(state, QC_PER_VERTEX);
 }
+// The per-vertex operator from a small mesh to the largest one the viewer is
+// given: a step's cost per vertex must not grow with the mesh.
+void PerVertexMLSLargeSizes(benchmark::internal::Benchmark* b) {
+  for (int resolution : {50, 200, 1000}) {
+    for (int points : {6, 60}) b->Args({resolution, points});
+  }
+  b->ArgNames({"mesh", "points"})->Unit(benchmark::kMillisecond);
+}
+
+void BM_QuasiConfPerVertexMLSLarge(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
+
+// From a deformer with its mesh to the first drawn frame: the points are
+// added, the rest side prepared and the first targets deformed.
+void BM_QuasiConfPerVertexMLSFirstFrame(benchmark::State& state) {
+  const int resolution = static_cast<int>(state.range(0));
+  static R2Image image(8, 8, 3);
+  Scene scene;
+  MakePoints(resolution, static_cast<int>(state.range(1)), scene);
+  QuietConsole quiet;
+  benchmark::DoNotOptimize(kSingleThreaded);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<VezEvadezator> deformer = MakeDeformer(QC_PER_VERTEX, image);
+    deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0), -1.0,
+                                         0.0, 1.0, 0.0, 1.0);
+    state.ResumeTiming();
+    deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
+    Redraw(*deformer, quiet);
+    state.PauseTiming();
+    deformer.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The per-vertex operator as published, called on the rest positions of a
+// mesh: every call normalises both point sets again at every point.
+void BM_QuasiConfPublishedPerVertexMLS(benchmark::State& state) {
+  Scene scene = MakeScene(state, QC_PER_VERTEX);
+  DeformQuasiConf& deformer = static_cast<DeformQuasiConf&>(*scene.deformer);
+  const int N = static_cast<int>(scene.rest.size() / 2);
+  const int V = static_cast<int>(deformer.m_Vertices.size());
+  LinAlgVectorComplex Z(N), W(N), P(V), tP(V);
+  for (int j = 0; j < N; ++j) {
+    Z(j) = LinAlgComplex(scene.rest[2 * j], scene.rest[2 * j + 1]);
+    W(j) = LinAlgComplex(scene.targets[1][2 * j], scene.targets[1][2 * j + 1]);
+  }
+  for (int i = 0; i < V; ++i) P(i) = LinAlgComplex(deformer.m_Vertices[i].m_fRestX, deformer.m_Vertices[i].m_fRestY);
+  for (auto _ : state) {
+    deformer.QCONF_FPI_MLS(Z, W, P, tP);
+    benchmark::DoNotOptimize(tP.data);
+  }
+  Report(state, deformer);
+}
+
 void BM_MLSSimilaritySmall(benchmark::State& state) { AllPointsStep(state, MLS_SIMILARITY); }
 void BM_MLSRigidSmall(benchmark::State& state) { AllPointsStep(state, MLS_RIGID); }
 
@@ -262,6 +322,15 @@ BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSLarge)->Apply(PerVertexMLSLargeSizes);
+BENCHMARK(BM_QuasiConfPerVertexMLSFirstFrame)->Apply(PerVertexMLSLargeSizes);
+BENCHMARK(BM_QuasiConfPublishedPerVertexMLS)
+    ->Args({50, 6})
+    ->Args({50, 60})
+    ->Args({200, 6})
+    ->Args({200, 60})
+    ->ArgNames({"mesh", "points"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MLSSimilaritySmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MLSRigidSmall)->Apply(QuasiConfSizes);
 BENCHMARK(BM_MeanValueCoordsAllPoints)->Apply(MeshSizes);

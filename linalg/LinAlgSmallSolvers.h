@@ -32,4 +32,17 @@ void LinAlgSolveUpperTriangular(int n, int count, const LinAlgComplex* r, LinAlg
 // which is kept. False when LAPACK fails.
 bool LinAlgRightSingularVectors(int m, int n, const LinAlgComplex* a, double* s, LinAlgComplex* vt);
 
+// The span of the right singular vectors of the `count` smallest singular
+// values of the n x n upper triangular r (n at most 8, count < n), from a
+// start near it, by subspace iteration with (r^H r)^-1. x (n x (count + 1))
+// holds on entry the start (the result for a nearby matrix; made
+// orthonormal first) and on return the span in its first count columns,
+// orthonormal. The last column is an extra vector for where the span alone
+// converges slowly, a singular value lying just above it: then it joins the
+// iteration with Rayleigh-Ritz, and a step shrinks the error by the square
+// of the largest value in the span over the second value above it rather
+// than the first; it is kept for the next call. False when r is singular or
+// not finite, or when the span has not settled after 16 steps.
+bool LinAlgSmallestSingularSpan(int n, int count, const LinAlgComplex* r, LinAlgComplex* x);
+
 #endif

@@ -175,27 +175,6 @@ void NGonNormalisation(const LinAlgComplex* x, bool clockwise, LinAlgMatrixCompl
   M(1, 1) = clockwise ? x[5] : x[3];
 }
 
-// Gram-Schmidt on the two columns of a 6 x 2 basis; false when they are
-// (nearly) dependent.
-bool Orthonormalise(LinAlgComplex* basis) {
-  double norm = 0;
-  for (int i = 0; i < 6; ++i) norm += basis[i].re * basis[i].re + basis[i].im * basis[i].im;
-  norm = std::sqrt(norm);
-  if (!(norm > 0) || !std::isfinite(norm)) return false;
-  for (int i = 0; i < 6; ++i) basis[i] = basis[i] * (1.0 / norm);
-  for (int pass = 0; pass < 2; ++pass) {
-    LinAlgComplex dot(0, 0);
-    for (int i = 0; i < 6; ++i) dot += Conj(basis[i]) * basis[6 + i];
-    for (int i = 0; i < 6; ++i) basis[6 + i] -= basis[i] * dot;
-  }
-  double second = 0;
-  for (int i = 0; i < 6; ++i) second += basis[6 + i].re * basis[6 + i].re + basis[6 + i].im * basis[6 + i].im;
-  second = std::sqrt(second);
-  if (!(second > 1e-8 * norm) || !std::isfinite(second)) return false;
-  for (int i = 0; i < 6; ++i) basis[6 + i] = basis[6 + i] * (1.0 / second);
-  return true;
-}
-
 // Whether a fit of [1, z, conj z] to the points zn is determined: its
 // columns must be clearly independent, i.e. the points span a triangle.
 // Points that coincide in two or three spots, or a normalisation that sends
@@ -227,22 +206,30 @@ LinAlgComplex WeightedOmega(int k, int N) {
   return LinAlgComplex(0, k * (6.2831853 / N)).Exp();
 }
 
+// The weights r of point p towards the control points Z, normalised to sum
+// 1: the nearer a control point, the more it counts.
+void NormalisedWeights(const LinAlgComplex& p, const LinAlgComplex* Z, int N, double* r) {
+  double sum = 0;
+  for (int j = 0; j < N; ++j) {
+    r[j] = 1.0 / (std::sqrt((p - Z[j]).Power()) + 1e-6);
+    sum += r[j];
+  }
+  const double scale = 1.0 / sum;
+  for (int j = 0; j < N; ++j) r[j] *= scale;
+}
+
 }  // namespace
 
 // Rest-side data of one vertex in mode 4: its own normalisation of the rest
-// points is fixed, so only the target side is computed per drag.
+// points and its fit are fixed, so only the target side is computed per drag.
 struct DeformQuasiConf::VertexFrame {
-  LinAlgComplex normalised;  // the vertex under its rest normalisation
-  bool usable;
+  LinAlgComplex restMap[4];  // the rest normalisation's entries a, b, c, d
+  LinAlgComplex fit[3];      // s of the fit (PrepareMovingLeastSquares)
+  bool usable = false;
 };
 
-DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
+DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N)
     : N(N),
-      V(V),
-      restPoints(N),
-      targetPoints(N),
-      positions(V),
-      mapped(V),
       Zm(2, 2),
       Wm(2, 2),
       F(N, 3),
@@ -253,10 +240,8 @@ DeformQuasiConf::MLSWorkspace::MLSWorkspace(int N, int V)
       targetCopy(N),
       Zn(N),
       Wn(N),
-      D(N, N),
       DF(N, 3),
-      DWn(N),
-      weights(V, N, 0.0) {}
+      DWn(N) {}
 
 DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, IntermediateOperator op)
     : VezEvadezator(image, name),
@@ -375,16 +360,14 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
   ZU_ASSERT(Z.Rows()>=N);
   // Workspaces kept between calls; another number of points re-creates them.
   static int s_N = 0;
-  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_U, s_Vt;
-  static std::unique_ptr<LinAlgVectorComplex> s_S;
+  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_Vt;
   if (s_N != N) {
     s_M.reset(new LinAlgMatrixComplex(N, 6));
-    s_U.reset(new LinAlgMatrixComplex(N, N));
     s_Vt.reset(new LinAlgMatrixComplex(6, 6));
-    s_S.reset(new LinAlgVectorComplex(N < 6 ? N : 6));
     s_N = N;
   }
   LinAlgMatrixComplex& M = *s_M;
+  LinAlgMatrixComplex& Vt = *s_Vt;
   for (int k = 0; k < N; ++k) {
     LinAlgComplex row[6];
     NGonRow(Z.data[k], WeightedOmega(k, N), row);
@@ -392,14 +375,19 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
     const LinAlgComplex weight(wei.data[k], 0);
     for (int i = 0; i < 6; ++i) M(k, i) = weight * row[i];
   }
-  M.SVDDecomposeDestructive(*s_U, *s_S, *s_Vt);
+  // Only the right singular vectors are needed; the left ones (N x N) would
+  // cost more than all the rest at many points.
+  double values[6];
+  const bool decomposed = LinAlgRightSingularVectors(N, 6, M.data, values, Vt.data);
   LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
   for (int i = 0; i < 6; ++i) {
-    u[i] = Conj((*s_Vt)(4, i));
-    v[i] = Conj((*s_Vt)(5, i));
+    u[i] = Conj(Vt(4, i));
+    v[i] = Conj(Vt(5, i));
   }
   NGonCandidates(u, v, xPlus, xMinus);
-  const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
+  // Entries that are not finite leave no map: a zero matrix.
+  const LinAlgComplex none[6] = {};
+  const LinAlgComplex* x = decomposed ? ChooseWeighted(xPlus, xMinus) : none;
   ZU_ASSERT(Zm.Rows()==2 && Zm.Cols()==2);
   Zm(0, 0) = x[0];
   Zm(0, 1) = x[1];
@@ -444,18 +432,17 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     for (int i = 0; i < Nv; ++i) tP.data[i] = P.data[i];
     return;
   }
-  if (m_MLSWorkspace == nullptr || m_MLSWorkspace->N != Nc || m_MLSWorkspace->V != Nv) {
+  if (m_MLSWorkspace == nullptr || m_MLSWorkspace->N != Nc) {
     delete m_MLSWorkspace;
-    m_MLSWorkspace = new MLSWorkspace(Nc, Nv);
+    m_MLSWorkspace = new MLSWorkspace(Nc);
   }
   MLSWorkspace& ws = *m_MLSWorkspace;
   for (int i = 0; i < Nv; ++i) {
+    // The point's weights are made where they are used: a table of all
+    // points' weights would take Nv x Nc doubles and be read across.
     for (int j = 0; j < Nc; ++j) {
-      ws.weights(i, j) = 1.0 / (std::pow((P.data[i] - Z.data[j]).Power(), 0.5) + 1e-6);
+      ws.weightRow(j) = 1.0 / (std::pow((P.data[i] - Z.data[j]).Power(), 0.5) + 1e-6);
     }
-  }
-  for (int i = 0; i < Nv; ++i) {
-    for (int j = 0; j < Nc; ++j) ws.weightRow(j) = ws.weights(i, j);
     ws.weightRow.Multiply(1.0 / ws.weightRow.Norm(1.0));
     for (int j = 0; j < Nc; ++j) {
       ws.restCopy(j) = Z(j);
@@ -472,14 +459,15 @@ void DeformQuasiConf::QCONF_FPI_MLS(LinAlgVectorComplex& Z, LinAlgVectorComplex&
     CORR_apply_mobius_as_matrix(ws.Zm, Z, ws.Zn);
     CORR_apply_mobius_as_matrix(ws.Wm, W, ws.Wn);
     if (!FitIsDetermined(ws.Zn.data, Nc)) continue;
+    // D F and D Wn for the diagonal weights D: each row scaled by its weight.
     for (int j = 0; j < Nc; ++j) {
+      const LinAlgComplex weight(ws.weightRow(j), 0);
       ws.F(j, 0) = LinAlgComplex(1, 0);
       ws.F(j, 1) = ws.Zn(j);
       ws.F(j, 2) = Conj(ws.Zn(j));
-      ws.D(j, j) = LinAlgComplex(ws.weightRow(j), 0);
+      for (int k = 0; k < 3; ++k) ws.DF(j, k) = weight * ws.F(j, k);
+      ws.DWn(j) = weight * ws.Wn(j);
     }
-    ws.D.Multiply(ws.F, ws.DF);
-    ws.D.Multiply(ws.Wn, ws.DWn);
     if (!LinAlgSolveLeastSquares(Nc, 3, ws.DF.data, ws.DWn.data)) continue;
     for (int k = 0; k < 3; ++k) ws.c(k) = ws.DWn(k);
     const LinAlgComplex z = MobiusTransform(ws.Zm, P(i));
@@ -909,176 +897,172 @@ void DeformQuasiConf::MapMeshVertices() {
 }
 
 // ---------------------------------------------------------------------------
-// Mode 4: the per-vertex operator, with everything that depends on rest
-// positions kept from the preparation.
+// Mode 4: the per-vertex operator. What depends on rest positions alone is
+// kept from the preparation in a few numbers per vertex, whatever the number
+// of control points: the vertex's rest normalisation and its fit, reduced to
+// the three coefficients that the targets are combined with.
 
 void DeformQuasiConf::PrepareMovingLeastSquares() {
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
   const int V = static_cast<int>(m_Vertices.size());
-  m_Frames.assign(V, VertexFrame{LinAlgComplex(0, 0), false});
-  m_FrameRows.assign(static_cast<size_t>(V) * N, LinAlgComplex(0, 0));
-  m_FrameWeights.assign(static_cast<size_t>(V) * N, 0.0);
+  m_Frames.assign(V, VertexFrame());
   m_Mapped.resize(V);
+  m_RestPoints.resize(N);
   m_TargetPoints.resize(N);
   m_TargetRows.resize(6 * static_cast<size_t>(N));
-  m_System.resize(6 * static_cast<size_t>(N));
+  m_Weights.resize(N);
+  m_Normalised.resize(N);
+  m_System.resize(6 * static_cast<size_t>(N < 6 ? 6 : N));
   m_Triangle.resize(36);
   m_RightVectors.resize(36);
-  m_Iterate.resize(12);
-  m_Bases.assign(12 * static_cast<size_t>(V), LinAlgComplex(0, 0));
-  m_BasisValid.assign(V, 0);
   m_PreparedVertexRest.resize(2 * static_cast<size_t>(V));
 
-  LinAlgVectorComplex Z(N);
-  LinAlgVectorReal weights(N, 0.0);
-  LinAlgMatrixComplex Zm(2, 2);
-  std::vector<LinAlgComplex> fit(3 * static_cast<size_t>(N)), rhs(N > 3 ? N : 3), normalised(N);
+  std::vector<LinAlgComplex> restRows(6 * static_cast<size_t>(N)), fit(3 * static_cast<size_t>(N));
   for (int j = 0; j < N; ++j) {
-    Z(j) = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+    m_RestPoints[j] = LinAlgComplex(m_ControlPointsOrigPos[2 * j], m_ControlPointsOrigPos[2 * j + 1]);
+    LinAlgComplex row[6];
+    NGonRow(m_RestPoints[j], WeightedOmega(j, N), row);
+    for (int c = 0; c < 6; ++c) restRows[c * N + j] = row[c];
   }
+  LinAlgComplex shared[6];
+  const bool sharedValid = N == 4 && SharedNormalisation(restRows.data(), shared);
+  LinAlgComplex span[18];
+  bool warm = false;
+  const LinAlgComplex* Z = m_RestPoints.data();
+  double* r = m_Weights.data();
+  LinAlgComplex* zn = m_Normalised.data();
   for (int i = 0; i < V; ++i) {
     const LinAlgComplex P(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
     m_PreparedVertexRest[2 * i] = P.re;
     m_PreparedVertexRest[2 * i + 1] = P.im;
-    double sum = 0;
-    for (int j = 0; j < N; ++j) {
-      weights(j) = 1.0 / (std::pow((P - Z(j)).Power(), 0.5) + 1e-6);
-      sum += weights(j);
+    NormalisedWeights(P, Z, N, r);
+    LinAlgComplex x[6];
+    if (N == 4) {
+      if (!sharedValid) continue;
+      std::copy(shared, shared + 6, x);
+    } else if (!WeightedNormalisation(restRows.data(), N, r, span, warm, x)) {
+      continue;
     }
-    weights.Multiply(1.0 / sum);
-    QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(Z, weights, Zm);
-    const Moebius restMap(Zm);
+    const Moebius restMap(x[0], x[1], x[2], x[3]);
     if (!restMap.Regular()) continue;
-    // The weighted fit [1, z, conj z] c = Wn is linear in the normalised
-    // targets: w = [1, z, conj z] c = sum_j h_j Wn_j with h_j = r_j conj(g_j),
-    // g the least-norm solution of (D F)^H g = conj([1, z, conj z]).
     const LinAlgComplex z = restMap(P);
     bool finite = z.IsFinite();
     for (int j = 0; j < N; ++j) {
-      const LinAlgComplex zn = restMap(Z(j));
-      normalised[j] = zn;
-      finite = finite && zn.IsFinite();
-      const double r = weights(j);
-      // Row k of (D F)^H is the conjugate of column k of D F.
-      fit[3 * j + 0] = LinAlgComplex(r, 0);
-      fit[3 * j + 1] = Conj(zn) * r;
-      fit[3 * j + 2] = zn * r;
+      zn[j] = restMap(Z[j]);
+      finite = finite && zn[j].IsFinite();
+      // The weighted fit's matrix D F, column-major.
+      fit[j] = LinAlgComplex(r[j], 0);
+      fit[N + j] = zn[j] * r[j];
+      fit[2 * N + j] = Conj(zn[j]) * r[j];
     }
-    if (!finite || !FitIsDetermined(normalised.data(), N)) continue;
-    rhs[0] = LinAlgComplex(1, 0);
-    rhs[1] = Conj(z);
-    rhs[2] = z;
-    if (!LinAlgSolveLeastSquares(3, N, fit.data(), rhs.data())) continue;
-    LinAlgComplex* row = &m_FrameRows[static_cast<size_t>(i) * N];
-    double* rowWeights = &m_FrameWeights[static_cast<size_t>(i) * N];
-    for (int j = 0; j < N; ++j) {
-      row[j] = Conj(rhs[j]) * weights(j);
-      rowWeights[j] = weights(j);
-    }
-    m_Frames[i] = VertexFrame{z, true};
+    if (!finite || !FitIsDetermined(zn, N)) continue;
+    // The fit is linear in the normalised targets Wn:
+    //   w = [1, z, conj z] c = sum_j r_j^2 conj(f_j s) Wn_j,
+    // f_j = [1, zn_j, conj zn_j] and s = (R^H R)^-1 conj([1, z, conj z]),
+    // R the triangle of D F.
+    LinAlgComplex R[9];
+    if (!LinAlgQRTriangle(N, 3, fit.data(), R)) continue;
+    bool regular = true;
+    for (int k = 0; k < 3; ++k) regular = regular && R[4 * k].Power() > 0 && R[4 * k].IsFinite();
+    if (!regular) continue;
+    VertexFrame& frame = m_Frames[i];
+    frame.fit[0] = LinAlgComplex(1, 0);
+    frame.fit[1] = Conj(z);
+    frame.fit[2] = z;
+    LinAlgSolveUpperTriangular(3, 1, R, frame.fit, true);
+    LinAlgSolveUpperTriangular(3, 1, R, frame.fit, false);
+    if (!frame.fit[0].IsFinite() || !frame.fit[1].IsFinite() || !frame.fit[2].IsFinite()) continue;
+    std::copy(x, x + 4, frame.restMap);
+    frame.usable = true;
   }
   m_MLSReady = true;
 }
 
-bool DeformQuasiConf::TargetNormalisation(int vertex, LinAlgComplex* x) {
-  const int N = static_cast<int>(m_TargetRows.size() / 6);
-  if (N == 4) {
-    // Four points: the weighted system has the same two-dimensional null
-    // space at every vertex, and the choice between its two maps does not
-    // depend on the weights either.
-    if (!m_SharedTargetValid) return false;
-    std::copy(m_SharedTarget, m_SharedTarget + 6, x);
-    return true;
+bool DeformQuasiConf::SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x) {
+  // Four points: the weighted system has the same two-dimensional null space
+  // at every vertex, and the choice between its two maps does not depend on
+  // the weights either.
+  double values[4];
+  if (!LinAlgRightSingularVectors(4, 6, rows, values, m_RightVectors.data())) return false;
+  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(m_RightVectors[i * 6 + 4]);
+    v[i] = Conj(m_RightVectors[i * 6 + 5]);
   }
-  // The vertex's weighted system.
-  const double* weights = &m_FrameWeights[static_cast<size_t>(vertex) * N];
-  LinAlgComplex* system = m_System.data();
-  for (int c = 0; c < 6; ++c) {
-    for (int j = 0; j < N; ++j) system[c * N + j] = m_TargetRows[c * N + j] * weights[j];
-  }
-  // Its two smallest right singular vectors span what the normalisation
-  // needs. From the span of the neighbouring vertex (or of this vertex at the
-  // last drag), inverse iteration with the system's triangular factor
-  // converges in a few steps; otherwise, or when it does not converge, a
-  // singular value decomposition gives it.
-  LinAlgComplex* basis = &m_Bases[static_cast<size_t>(vertex) * 12];
-  bool found = false;
-  const bool neighbour = vertex > 0 && m_BasisValid[vertex - 1];
-  if (N >= 6 && (m_BasisValid[vertex] || neighbour) && LinAlgQRTriangle(N, 6, system, m_Triangle.data())) {
-    if (neighbour) std::copy(basis - 12, basis, basis);
-    found = InverseIteration(basis);
-  }
-  if (!found) {
-    double values[6];
-    if (!LinAlgRightSingularVectors(N, 6, system, values, m_RightVectors.data())) return false;
-    for (int i = 0; i < 6; ++i) {
-      basis[i] = Conj(m_RightVectors[i * 6 + 5]);
-      basis[6 + i] = Conj(m_RightVectors[i * 6 + 4]);
-    }
-    m_BasisValid[vertex] = 1;
-  }
-  LinAlgComplex xPlus[6], xMinus[6];
-  NGonCandidates(basis + 6, basis, xPlus, xMinus);
-  std::copy(ChooseWeighted(xPlus, xMinus), ChooseWeighted(xPlus, xMinus) + 6, x);
+  NGonCandidates(u, v, xPlus, xMinus);
+  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
+  std::copy(chosen, chosen + 6, x);
   return true;
 }
 
-bool DeformQuasiConf::InverseIteration(LinAlgComplex* basis) {
-  const LinAlgComplex* R = m_Triangle.data();
-  for (int k = 0; k < 6; ++k) {
-    if (!(R[k * 6 + k].Power() > 0) || !R[k * 6 + k].IsFinite()) return false;
+bool DeformQuasiConf::WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
+                                            LinAlgComplex* span, bool& warm, LinAlgComplex* x) {
+  // The weighted system's triangular factor has its right singular vectors;
+  // fewer than six points get zero rows, which change none of them.
+  const int m = N < 6 ? 6 : N;
+  LinAlgComplex* system = m_System.data();
+  for (int c = 0; c < 6; ++c) {
+    for (int j = 0; j < N; ++j) system[c * m + j] = rows[c * N + j] * weights[j];
+    for (int j = N; j < m; ++j) system[c * m + j] = LinAlgComplex(0, 0);
   }
-  LinAlgComplex* next = m_Iterate.data();
-  double previousChange = 0;
-  // Past a dozen steps the decomposition is cheaper.
-  for (int step = 0; step < 12; ++step) {
-    std::copy(basis, basis + 12, next);
-    // (R^H R)^-1 applied to the span, then made orthonormal again.
-    LinAlgSolveUpperTriangular(6, 2, R, next, true);
-    LinAlgSolveUpperTriangular(6, 2, R, next, false);
-    if (!Orthonormalise(next)) return false;
-    // How far the span moved: the part of the new basis outside the old.
-    double change = 0;
-    for (int c = 0; c < 2; ++c) {
-      LinAlgComplex projection[2];
-      for (int b = 0; b < 2; ++b) {
-        projection[b] = LinAlgComplex(0, 0);
-        for (int i = 0; i < 6; ++i) projection[b] += Conj(basis[6 * b + i]) * next[6 * c + i];
-      }
-      for (int i = 0; i < 6; ++i) {
-        const LinAlgComplex outside =
-            next[6 * c + i] - basis[i] * projection[0] - basis[6 + i] * projection[1];
-        change += outside.re * outside.re + outside.im * outside.im;
-      }
-    }
-    change = std::sqrt(change);
-    std::copy(next, next + 12, basis);
-    if (!std::isfinite(change)) return false;
-    // The remaining distance to the limit is about change * rate / (1 - rate).
-    if (change < 1e-14) return true;
-    if (step > 0) {
-      const double rate = change / previousChange;
-      if (rate < 0.5 && change * rate / (1 - rate) < 1e-12) return true;
-    }
-    previousChange = change;
+  LinAlgComplex* R = m_Triangle.data();
+  if (!LinAlgQRTriangle(m, 6, system, R)) {
+    warm = false;
+    return false;
   }
-  return false;
+  // The two smallest right singular vectors span what the normalisation
+  // needs. From the span of the vertex before, which lies next to this one,
+  // a few steps of subspace iteration find it; otherwise (the first vertex,
+  // fewer than six points, where the triangle is singular, or no
+  // convergence) a singular value decomposition gives it.
+  if (!warm || N < 6 || !LinAlgSmallestSingularSpan(6, 2, R, span)) {
+    double values[6];
+    if (!LinAlgRightSingularVectors(6, 6, R, values, m_RightVectors.data())) {
+      warm = false;
+      return false;
+    }
+    // The three smallest, in ascending order.
+    for (int c = 0; c < 3; ++c) {
+      for (int i = 0; i < 6; ++i) span[c * 6 + i] = Conj(m_RightVectors[i * 6 + 5 - c]);
+    }
+  }
+  warm = true;
+  // u the second smallest, v the smallest.
+  LinAlgComplex xPlus[6], xMinus[6];
+  NGonCandidates(span + 6, span, xPlus, xMinus);
+  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
+  std::copy(chosen, chosen + 6, x);
+  return true;
 }
 
-bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex& out) {
-  const int N = static_cast<int>(m_TargetRows.size() / 6);
+bool DeformQuasiConf::MapByMovingLeastSquares(int vertex, LinAlgComplex* span, bool& warm,
+                                              LinAlgComplex& out) {
   const VertexFrame& frame = m_Frames[vertex];
+  const LinAlgComplex P(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
   if (!frame.usable) {
-    out = LinAlgComplex(m_Vertices[vertex].m_fRestX, m_Vertices[vertex].m_fRestY);
+    out = P;
     return true;
   }
+  const int N = static_cast<int>(m_TargetPoints.size());
+  double* r = m_Weights.data();
+  NormalisedWeights(P, m_RestPoints.data(), N, r);
   LinAlgComplex x[6];
-  if (!TargetNormalisation(vertex, x)) return false;
+  if (N == 4) {
+    if (!m_SharedTargetValid) return false;
+    std::copy(m_SharedTarget, m_SharedTarget + 6, x);
+  } else if (!WeightedNormalisation(m_TargetRows.data(), N, r, span, warm, x)) {
+    return false;
+  }
   const Moebius targetMap(x[0], x[1], x[2], x[3]);
   if (!targetMap.Regular()) return false;
-  const LinAlgComplex* h = &m_FrameRows[static_cast<size_t>(vertex) * N];
+  const Moebius restMap(frame.restMap[0], frame.restMap[1], frame.restMap[2], frame.restMap[3]);
+  const LinAlgComplex* s = frame.fit;
   LinAlgComplex w(0, 0);
-  for (int j = 0; j < N; ++j) w += h[j] * targetMap(m_TargetPoints[j]);
+  for (int j = 0; j < N; ++j) {
+    const LinAlgComplex zn = restMap(m_RestPoints[j]);
+    const LinAlgComplex h = Conj(s[0] + s[1] * zn + s[2] * Conj(zn)) * (r[j] * r[j]);
+    w += h * targetMap(m_TargetPoints[j]);
+  }
   out = targetMap.Inverse(w);
   return VezIsSaneCoordinate(out.re) && VezIsSaneCoordinate(out.im);
 }
@@ -1091,7 +1075,8 @@ bool DeformQuasiConf::DeformMovingLeastSquares() {
     PlaceAtRest(m_Vertices);
     return true;
   }
-  bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V);
+  bool current = m_MLSReady && m_Frames.size() == static_cast<size_t>(V) &&
+                 m_RestPoints.size() == static_cast<size_t>(N);
   for (int i = 0; current && i < V; ++i) {
     current = m_PreparedVertexRest[2 * i] == m_Vertices[i].m_fRestX &&
               m_PreparedVertexRest[2 * i + 1] == m_Vertices[i].m_fRestY;
@@ -1107,23 +1092,11 @@ bool DeformQuasiConf::DeformMovingLeastSquares() {
     NGonRow(m_TargetPoints[j], WeightedOmega(j, N), row);
     for (int c = 0; c < 6; ++c) m_TargetRows[c * N + j] = row[c];
   }
-  m_SharedTargetValid = false;
-  if (N == 4) {
-    double values[4];
-    if (LinAlgRightSingularVectors(4, 6, m_TargetRows.data(), values, m_RightVectors.data())) {
-      LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-      for (int i = 0; i < 6; ++i) {
-        u[i] = Conj(m_RightVectors[i * 6 + 4]);
-        v[i] = Conj(m_RightVectors[i * 6 + 5]);
-      }
-      NGonCandidates(u, v, xPlus, xMinus);
-      const LinAlgComplex* x = ChooseWeighted(xPlus, xMinus);
-      std::copy(x, x + 6, m_SharedTarget);
-      m_SharedTargetValid = true;
-    }
-  }
+  m_SharedTargetValid = N == 4 && SharedNormalisation(m_TargetRows.data(), m_SharedTarget);
+  LinAlgComplex span[18];
+  bool warm = false;
   bool good = true;
-  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, m_Mapped[i]);
+  for (int i = 0; good && i < V; ++i) good = MapByMovingLeastSquares(i, span, warm, m_Mapped[i]);
   if (!good) {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return false;

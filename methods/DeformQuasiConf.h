@@ -50,17 +50,12 @@ class DeformQuasiConf : public VezEvadezator {
     INTER_OP_FIXED_LINES_TPS_NO_QUASI_CONF = 6
   };
 
-  // The mode-4 workspace of the published per-vertex operator, sized for N
-  // control points and V points to map. QCONF_FPI_MLS re-creates it whenever
-  // its arguments have other sizes.
+  // The workspace of the published per-vertex operator, sized for N control
+  // points: what one point needs, reused for every point. QCONF_FPI_MLS
+  // re-creates it whenever the number of control points changes.
   struct MLSWorkspace {
-    MLSWorkspace(int N, int V);
+    explicit MLSWorkspace(int N);
     int N;
-    int V;
-    LinAlgVectorComplex restPoints;    // 0
-    LinAlgVectorComplex targetPoints;  // 1
-    LinAlgVectorComplex positions;     // 2
-    LinAlgVectorComplex mapped;        // 3
     LinAlgMatrixComplex Zm;            // 4
     LinAlgMatrixComplex Wm;            // 5
     LinAlgMatrixComplex F;             // 6
@@ -71,10 +66,8 @@ class DeformQuasiConf : public VezEvadezator {
     LinAlgVectorComplex targetCopy;    // 11
     LinAlgVectorComplex Zn;            // 12
     LinAlgVectorComplex Wn;            // 13
-    LinAlgMatrixComplex D;             // 14
     LinAlgMatrixComplex DF;            // 15
     LinAlgVectorComplex DWn;           // 16
-    LinAlgMatrixReal weights;          // 17
   };
 
   DeformQuasiConf(R2Image& image, const ZuString& name, IntermediateOperator op);
@@ -178,9 +171,14 @@ class DeformQuasiConf : public VezEvadezator {
   bool MapPipelineMesh();
   void PrepareMovingLeastSquares();
   bool DeformMovingLeastSquares();
-  bool MapByMovingLeastSquares(int vertex, LinAlgComplex& out);
-  bool TargetNormalisation(int vertex, LinAlgComplex* x);
-  bool InverseIteration(LinAlgComplex* basis);
+  bool MapByMovingLeastSquares(int vertex, LinAlgComplex* span, bool& warm, LinAlgComplex& out);
+  // The normalisation x (6 entries) of the N points whose N-gon rows
+  // (N x 6, column-major) are given, with one weight per point. span (6 x 3)
+  // receives the right singular vectors of the three smallest values of the
+  // weighted system, the start of the next call when warm is set.
+  bool WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
+                             LinAlgComplex* span, bool& warm, LinAlgComplex* x);
+  bool SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
   void PrepareLineConstraints();
@@ -225,24 +223,20 @@ class DeformQuasiConf : public VezEvadezator {
   bool m_MLSReady;
   bool m_MLSDeformed;
   std::vector<VertexFrame> m_Frames;
-  std::vector<LinAlgComplex> m_FrameRows;  // per vertex: N fit factors
-  std::vector<double> m_FrameWeights;      // per vertex: N normalised weights
   std::vector<LinAlgComplex> m_Mapped;
+  std::vector<LinAlgComplex> m_RestPoints;
   // Per drag: the targets, their N-gon system (N x 6, column-major) and, for
   // four points, the one normalisation every vertex shares.
   std::vector<LinAlgComplex> m_TargetPoints;
   std::vector<LinAlgComplex> m_TargetRows;
   LinAlgComplex m_SharedTarget[6];
   bool m_SharedTargetValid;
-  // Per vertex: an orthonormal basis (6 x 2) of the span its target
-  // normalisation came from at the last drag, the start of the next one.
-  std::vector<LinAlgComplex> m_Bases;
-  std::vector<char> m_BasisValid;
   // Scratch of one vertex.
+  std::vector<double> m_Weights;
+  std::vector<LinAlgComplex> m_Normalised;
   std::vector<LinAlgComplex> m_System;
   std::vector<LinAlgComplex> m_Triangle;
   std::vector<LinAlgComplex> m_RightVectors;
-  std::vector<LinAlgComplex> m_Iterate;
 };
 
 #endif

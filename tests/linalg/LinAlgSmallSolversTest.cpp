@@ -122,6 +122,82 @@ TEST(LinAlgSmallSolvers, RightSingularVectorsAreOrthonormalAndScaledBySingularVa
   }
 }
 
+// A random n x n unitary matrix: Gram-Schmidt on random columns.
+std::vector<LinAlgComplex> RandomUnitary(int n, std::mt19937& rng) {
+  std::vector<LinAlgComplex> q = Random(n, n, rng);
+  for (int j = 0; j < n; ++j) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < j; ++k) {
+        LinAlgComplex dot(0, 0);
+        for (int i = 0; i < n; ++i) dot += Conj(q[k * n + i]) * q[j * n + i];
+        for (int i = 0; i < n; ++i) q[j * n + i] -= q[k * n + i] * dot;
+      }
+    }
+    double norm = 0;
+    for (int i = 0; i < n; ++i) norm += q[j * n + i].Power() * q[j * n + i].Power();
+    for (int i = 0; i < n; ++i) q[j * n + i] = q[j * n + i] * (1 / std::sqrt(norm));
+  }
+  return q;
+}
+
+TEST(LinAlgSmallSolvers, SmallestSingularSpanIsTheSpanOfTheMatrixItWasMadeOf) {
+  // A = U diag(sigma) V^H with known factors and r its QR triangle, which
+  // has the same right singular vectors. From the vectors of a nearby matrix
+  // the span found must be that of the last two columns of V, to a
+  // precision set by the gap above it (rounding of the largest value over
+  // the distance to the third smallest): with values spread over many
+  // orders, and with a third smallest value just above the second (where
+  // two vectors alone would hardly move), also with the three smallest far
+  // below the rest.
+  std::mt19937 rng(65);
+  const std::vector<std::vector<double>> cases = {{1, 0.5, 0.2, 1e-3, 3e-4, 1e-5},
+                                                  {2, 1, 0.5, 0.11, 0.1, 0.01},
+                                                  {1, 0.5, 0.2, 3e-3, 2e-3, 1e-3},
+                                                  {3, 2, 1, 0.9, 0.5, 0.3, 0.1, 0.05},
+                                                  {1, 0.2, 0.1}};
+  for (const std::vector<double>& sigma : cases) {
+    const int n = static_cast<int>(sigma.size());
+    SCOPED_TRACE(std::to_string(n) + " values, the smallest " + std::to_string(sigma[n - 1]));
+    const std::vector<LinAlgComplex> U = RandomUnitary(n, rng), V = RandomUnitary(n, rng);
+    std::vector<LinAlgComplex> a(static_cast<size_t>(n) * n, LinAlgComplex(0, 0));
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) a[j * n + i] += U[k * n + i] * sigma[k] * Conj(V[k * n + j]);
+    std::vector<LinAlgComplex> r(static_cast<size_t>(n) * n);
+    ASSERT_TRUE(LinAlgQRTriangle(n, n, a.data(), r.data()));
+    // The start: the three smallest vectors, ascending, of a matrix 1e-3 away
+    // (its columns not quite orthonormal).
+    std::vector<LinAlgComplex> x(3 * static_cast<size_t>(n));
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < n; ++i) x[c * n + i] = V[(n - 1 - c) * n + i] + RandomComplex(rng) * 1e-3;
+    const std::vector<LinAlgComplex> kept = r;
+    ASSERT_TRUE(LinAlgSmallestSingularSpan(n, 2, r.data(), x.data()));
+    EXPECT_EQ(r, kept);
+    // The first two columns orthonormal and inside the true span: their
+    // part outside it is the distance between the spans, which the
+    // iteration brings below 1e-12.
+    const double gap = sigma[n - 3] - sigma[n - 2];
+    for (int c = 0; c < 2; ++c) {
+      for (int d = 0; d < 2; ++d) {
+        LinAlgComplex dot(0, 0);
+        for (int i = 0; i < n; ++i) dot += Conj(x[d * n + i]) * x[c * n + i];
+        EXPECT_LT(Modulus(dot - LinAlgComplex(c == d ? 1 : 0, 0)), 1e-14) << c << ", " << d;
+      }
+      double outside = 0;
+      for (int k = 0; k < n - 2; ++k) {
+        LinAlgComplex dot(0, 0);
+        for (int i = 0; i < n; ++i) dot += Conj(V[k * n + i]) * x[c * n + i];
+        outside += dot.Power() * dot.Power();
+      }
+      EXPECT_LT(std::sqrt(outside), 1e-14 * sigma[0] / gap + 1e-12) << "vector " << c;
+    }
+  }
+  // A singular triangle has no inverse to iterate with.
+  std::vector<LinAlgComplex> r = Random(4, 4, rng), x = Random(4, 3, rng);
+  r[2 * 4 + 2] = LinAlgComplex(0, 0);
+  EXPECT_FALSE(LinAlgSmallestSingularSpan(4, 2, r.data(), x.data()));
+}
+
 TEST(LinAlgSmallSolvers, LeastSquaresSolvesFitAndLeastNormSolvesAreMinimal) {
   std::mt19937 rng(64);
   for (const Shape& s : {Shape{8, 3}, Shape{3, 3}, Shape{3, 8}, Shape{1, 4}}) {

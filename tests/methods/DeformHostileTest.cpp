@@ -7,6 +7,7 @@
 
 #include "DeformReference.h"
 #include "DeformTestMesh.h"
+#include "QuasiConfReference.h"
 #include "VzMemoryUse.h"
 
 #include <gtest/gtest.h>
@@ -194,8 +195,9 @@ TEST(MovingLeastSquares, AMeshFarFromItsPointsStaysFinite) {
 
 TEST(LargeTables, AFineMeshWithManyPointsDeformsInBoundedMemory) {
   if (!vztest::ResidentMemoryIsTheProgramsOwn()) GTEST_SKIP() << "memory figures of the sanitizer";
-  // The largest mesh, 1000 x 1000, with points on a ring: kept, a table of
-  // one number per vertex and point would take 8 bytes times their product.
+  // The largest mesh, 1000 x 1000 (500 x 500 for the slower per-vertex
+  // quasi-conformal operator), with points on a ring: kept, a table of one
+  // number per vertex and point would take 8 bytes times their product.
   auto ring = [](int count, std::vector<double>& rest, std::vector<double>& targets) {
     for (int k = 0; k < count; k++) {
       rest.push_back(0.5 + 0.4 * std::cos(2 * M_PI * k / count));
@@ -207,28 +209,37 @@ TEST(LargeTables, AFineMeshWithManyPointsDeformsInBoundedMemory) {
   using deformreference::Vec2;
   struct Case {
     const char* name;
-    int points;
-    size_t mostBytes;  // a kept table would take 480 MB and 160 MB
+    int mesh, points;
+    size_t mostBytes;  // a kept table would take 480, 160 and 145 MB
     std::function<VezEvadezator*()> make;
     std::function<Vec2(const VezEvadezator&, Vec2)> expected;
   };
   const Case cases[] = {
-      {"similarity", 60, size_t(300) << 20,
+      {"similarity", 1000, 60, size_t(300) << 20,
        [] { return new DeformMLS(TestImage(), "s", DeformMLS::MLS_FIT_SIMILARITY); },
        [](const VezEvadezator& d, Vec2 v) {
          return deformreference::SchaeferMLS(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v,
                                              false);
        }},
-      {"rigid", 60, size_t(300) << 20,
+      {"rigid", 1000, 60, size_t(300) << 20,
        [] { return new DeformMLS(TestImage(), "r", DeformMLS::MLS_RIGID); },
        [](const VezEvadezator& d, Vec2 v) {
          return deformreference::SchaeferMLS(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v,
                                              true);
        }},
-      {"mean value", 20, size_t(100) << 20,
+      {"mean value", 1000, 20, size_t(100) << 20,
        [] { return new DeformMeanValueCoords(TestImage(), "m"); },
        [](const VezEvadezator& d, Vec2 v) {
          return deformreference::FloaterMap(d.m_ControlPointsOrigPos, d.m_ControlPointsNewPos, v);
+       }},
+      {"quasi-conformal per-vertex", 500, 24, size_t(100) << 20,
+       [] {
+         return new DeformQuasiConf(TestImage(), "q", DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
+       },
+       [](const VezEvadezator& d, Vec2 v) {
+         const qcreference::C p = qcreference::Map(4, qcreference::Points(d.m_ControlPointsOrigPos),
+                                                   qcreference::Points(d.m_ControlPointsNewPos), {v.x, v.y});
+         return Vec2{p.real(), p.imag()};
        }},
   };
   for (const Case& c : cases) {
@@ -238,7 +249,7 @@ TEST(LargeTables, AFineMeshWithManyPointsDeformsInBoundedMemory) {
     EXPECT_EXIT(
         {
           std::unique_ptr<VezEvadezator> d(c.make());
-          MakeMesh(*d, 1000, 1000);
+          MakeMesh(*d, c.mesh, c.mesh);
           const size_t before = vztest::ResidentBytes();
           d->InitializeCtrlPntState(rest, targets);
           d->m_NeedsDeform = true;

@@ -27,12 +27,12 @@ using qcreference::Points;
 
 typedef DeformQuasiConf::IntermediateOperator Mode;
 
-// A deformer on a 20 x 16 mesh over the unit square.
+// A deformer on a 20 x 16 mesh (or another) over the unit square.
 struct Fixture {
-  explicit Fixture(int mode)
+  explicit Fixture(int mode, int resX = 20, int resY = 16)
       : deformer(TestImage(), "QC", static_cast<Mode>(mode)) {
     ConsoleCapture quiet;
-    MakeMesh(deformer, 20, 16);
+    MakeMesh(deformer, resX, resY);
   }
   void Set(const std::vector<double>& rest, const std::vector<double>& targets) {
     ConsoleCapture quiet;
@@ -149,6 +149,45 @@ TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
                                           tP(i).im - f.deformer.m_Vertices[i].m_fY));
     }
     EXPECT_LT(worst, 1e-9);
+  }
+}
+
+TEST(DeformQuasiConf, PerVertexOperatorMatchesTheFormulasOnSymmetricAndManyPoints) {
+  // Points on a regular polygon have an N-gon system with three small
+  // singular values close together, of which the normalisation takes two;
+  // many points make a tall system. Each vertex's normalisations start from
+  // those of the vertex before, also across the jump from one mesh column to
+  // the next.
+  const int res = 24;
+  auto polygon = [](int n) {
+    std::vector<double> points;
+    for (int k = 0; k < n; ++k) {
+      points.push_back(std::round((0.5 + 0.3 * std::cos(2 * M_PI * k / n)) * res) / res);
+      points.push_back(std::round((0.5 + 0.3 * std::sin(2 * M_PI * k / n)) * res) / res);
+    }
+    return points;
+  };
+  std::mt19937 rng(43);
+  struct Case {
+    const char* name;
+    std::vector<double> rest;
+  } cases[] = {{"regular hexagon", polygon(6)},
+               {"regular 12-gon", polygon(12)},
+               {"90 points", RandomGridPoints(rng, 90, res, res)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(4, res, res);
+    std::vector<double> targets = Jitter(rng, c.rest, 0.03);
+    f.Set(c.rest, targets);
+    for (double reach : {0.0, 0.005}) {
+      if (reach > 0) {
+        targets = Jitter(rng, targets, reach);
+        ConsoleCapture quiet;
+        f.deformer.MoveAllControlPoints(targets);
+      }
+      const std::vector<C> Z = Points(c.rest), W = Points(targets);
+      EXPECT_LT(f.Error([&](C p) { return qcreference::Map(4, Z, W, p); }), 1e-9) << "step of " << reach;
+    }
   }
 }
 
