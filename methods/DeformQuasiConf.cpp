@@ -38,14 +38,15 @@ struct Moebius {
   // A map of points, not a constant: finite entries and ad - bc clearly
   // away from zero, against the products and against the entries (a map
   // that shrinks or stretches the unit square a millionfold is no
-  // normalisation).
+  // normalisation). Both measures ignore the matrix's scale, which the
+  // solutions the maps come from leave arbitrary.
   bool Regular() const {
     if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || !d.IsFinite()) return false;
     const double det = (a * d - b * c).Power();
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
     const double entries = a.Power() * a.Power() + b.Power() * b.Power() + c.Power() * c.Power() +
                            d.Power() * d.Power();
-    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries * entries;
+    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries;
   }
 };
 
