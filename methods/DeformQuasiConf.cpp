@@ -573,6 +573,21 @@ void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* 
 // ---------------------------------------------------------------------------
 // Preparation and deformation
 
+void DeformQuasiConf::ClearControls(bool save) {
+  if (save && m_DeformationType == DEFORM_REGULAR_MESH) {
+    m_NeedsDeform = true;
+    Deform();
+    if (m_Refusing && m_FollowedTargets.size() == m_ControlPointsNewPos.size()) {
+      std::cout << "[WARNING] " << GetDeformatorName()
+                << ": the bake keeps the last good mesh; its History record holds the targets that "
+                   "made it"
+                << std::endl;
+      m_ControlPointsNewPos = m_FollowedTargets;
+    }
+  }
+  VezEvadezator::ClearControls(save);
+}
+
 void DeformQuasiConf::PrepareDeformator() {
   // The rest points may have changed: nothing kept from earlier points is
   // applied to the new ones until a deformation of these has succeeded.
@@ -585,6 +600,7 @@ void DeformQuasiConf::PrepareDeformator() {
   m_RestNormalised = false;
   m_PipelineMeshCurrent = false;
   m_Refusing = false;
+  m_FollowedTargets = m_ControlPointsOrigPos;
   m_NeedsDeform = true;
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
 
@@ -681,6 +697,7 @@ void DeformQuasiConf::Deform() {
 void DeformQuasiConf::NoteFollowed(bool followed) {
   if (followed) {
     m_Refusing = false;
+    m_FollowedTargets = m_ControlPointsNewPos;
     return;
   }
   if (!m_Refusing) {
@@ -747,6 +764,7 @@ bool DeformQuasiConf::DeformPipeline() {
     } else {
       PlaceAtRest(m_Vertices);
       m_PipelineMeshCurrent = false;
+      m_FollowedTargets = m_ControlPointsOrigPos;
     }
     return false;
   }
@@ -1129,6 +1147,7 @@ bool DeformQuasiConf::DeformMovingLeastSquares() {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return false;
     for (int i = 0; i < V; ++i) m_Mapped[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+    m_FollowedTargets = m_ControlPointsOrigPos;
   } else {
     m_MLSDeformed = true;
   }

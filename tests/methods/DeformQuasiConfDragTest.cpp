@@ -301,4 +301,43 @@ TEST(DeformQuasiConfDrag, TargetsNoMapFollowsKeepTheLastGoodMesh) {
   }
 }
 
+TEST(DeformQuasiConfDrag, ABakeOfRefusedTargetsReplaysToTheMeshItBaked) {
+  // Targets on one spot after sound ones: the refusing modes bake the mesh
+  // they kept, and their History record, replayed on a fresh deformer, must
+  // give that mesh again (not the rest mesh the refused targets give there).
+  const std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  const std::vector<double> good = {0.32, 0.3, 0.7, 0.28, 0.72, 0.7, 0.3, 0.69};
+  const std::vector<double> spot = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  for (int mode = 1; mode <= 6; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture baked(mode), replayed(mode);
+    baked.Set(rest, good);
+    const std::vector<C> goodMesh = Mesh(baked.deformer);
+    baked.MoveTo(spot);
+    const bool refused = baked.deformer.KeepsLastGoodMesh();
+    EXPECT_EQ(refused, mode != 6);
+    std::string console;
+    {
+      ConsoleCapture capture;
+      baked.deformer.ClearControls(true);
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING] QC: the bake keeps the last good mesh"), refused ? 1 : 0)
+        << console;
+    replayed.deformer.m_History = baked.deformer.m_History;
+    {
+      ConsoleCapture quiet;
+      replayed.deformer.DeformUsingHistory();
+    }
+    double bakedMove = 0, difference = 0;
+    for (size_t i = 0; i < goodMesh.size(); ++i) {
+      const VezEvadezator::ImgVertex &a = baked.deformer.m_Vertices[i], &b = replayed.deformer.m_Vertices[i];
+      if (refused) bakedMove = std::max(bakedMove, std::abs(C(a.m_fRestX, a.m_fRestY) - goodMesh[i]));
+      difference = std::max(difference, std::abs(C(a.m_fRestX, a.m_fRestY) - C(b.m_fRestX, b.m_fRestY)));
+    }
+    EXPECT_EQ(bakedMove, 0.0);
+    EXPECT_LT(difference, 1e-12);
+  }
+}
+
 }  // namespace
