@@ -384,6 +384,74 @@ TEST(DeformQuasiConfDrag, TargetsNoMapFollowsKeepTheLastGoodMesh) {
   }
 }
 
+TEST(DeformQuasiConfDrag, AfterARefusalRedrawsKeysAndClearsLeaveASaneMesh) {
+  // Targets on one spot after sound ones, in every mode that refuses them.
+  // Redraws keep the last good mesh silently; a key prepares again, and with
+  // no good map of these targets the mesh rests, with one warning; a clear
+  // rests silently, and new points deform again.
+  const std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  const std::vector<double> good = {0.32, 0.3, 0.7, 0.28, 0.72, 0.7, 0.3, 0.69};
+  const std::vector<double> spot = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  auto atRest = [](const VezEvadezator& d) {
+    for (const VezEvadezator::ImgVertex& v : d.m_Vertices)
+      if (v.m_fX != v.m_fRestX || v.m_fY != v.m_fRestY) return false;
+    return true;
+  };
+  const std::string refused = "[WARNING] QC" + kRefused;
+  for (int mode = 1; mode <= 5; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture f(mode);
+    f.Set(rest, good);
+    const std::vector<C> goodMesh = Mesh(f.deformer);
+    ASSERT_FALSE(atRest(f.deformer));
+    EXPECT_EQ(Count(f.MoveTo(spot), refused), 1);
+    std::string console;
+    {
+      ConsoleCapture capture;
+      for (int redraw = 0; redraw < 3; ++redraw) {
+        f.deformer.m_NeedsDeform = true;
+        f.deformer.Deform();
+        f.deformer.MapMeshVertices();
+        EXPECT_EQ(Mesh(f.deformer), goodMesh);
+      }
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING]"), 0) << console;
+    for (int key = 0; key < 2; ++key) {
+      ConsoleCapture capture;
+      if (key == 0) {
+        f.deformer.TweakParameter(0.01);
+      } else {
+        f.deformer.ChangeMode(mode % 5 + 1);
+      }
+      f.deformer.m_NeedsDeform = true;
+      f.deformer.MapMeshVertices();
+      console = capture.Text();
+      EXPECT_EQ(Count(console, refused), 1) << console;
+      EXPECT_TRUE(atRest(f.deformer));
+      ConsoleCapture quiet;
+      if (key == 0) {
+        f.deformer.TweakParameter(-0.01);
+      } else {
+        f.deformer.ChangeMode(mode);
+      }
+    }
+    {
+      ConsoleCapture capture;
+      f.deformer.ClearControls(false);
+      f.deformer.MapMeshVertices();
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING]"), 0) << console;
+    EXPECT_TRUE(f.deformer.m_ControlPointsNewPos.empty());
+    EXPECT_TRUE(atRest(f.deformer));
+    f.Set(rest, good);
+    EXPECT_FALSE(f.deformer.KeepsLastGoodMesh());
+    const std::vector<C> again = Mesh(f.deformer);
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_LT(std::abs(again[i] - goodMesh[i]), 1e-12);
+  }
+}
+
 TEST(DeformQuasiConfDrag, ABakeOfRefusedTargetsReplaysToTheMeshItBaked) {
   // Targets on one spot after sound ones: the refusing modes bake the mesh
   // they kept, and their History record, replayed on a fresh deformer, must
