@@ -119,16 +119,16 @@ TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
 }
 
 TEST(DeformQuasiConf, PerVertexMapsOfSoundTargetsAreNeverRefused) {
-  // Eight points on a 20 x 20 mesh, moved a little: every vertex's
-  // normalisation is regular, but its solution comes out at a large scale,
-  // which a scale-dependent test of regularity took for singular.
+  // Points on a 20 x 20 mesh (the first six counter-clockwise round their
+  // centre), moved a little: every vertex's normalisation is regular, but
+  // its solution comes out at a large scale, which a scale-dependent test of
+  // regularity took for singular.
   const std::vector<double> rest[] = {
-      {0.75, 0.4, 0.9, 0.8, 0.45, 0.55, 0.95, 0.15, 0.8, 0.6, 0.3, 0.05, 0.25, 0.5, 0.35, 0.95},
+      {0.15, 0.55, 0.05, 0.45, 0.75, 0.4, 0.9, 0.6, 0.6, 0.65, 0.2, 0.8},
       {0.75, 0.85, 0.4, 0.1, 0.3, 0.5, 0.2, 0.2, 0.85, 0.65, 0.95, 0.65, 0.15, 0.6, 0.3, 0.7},
       {0.85, 0.7, 0.25, 0.1, 0.4, 0.7, 0.9, 0.25, 0.2, 0.3, 0.75, 0.2, 0.05, 0.5, 0.55, 0.2}};
   const std::vector<double> targets[] = {
-      {0.701, 0.359, 0.795, 0.67, 0.503, 0.648, 0.983, 0.136, 0.942, 0.478, 0.308, 0.109, 0.199,
-       0.582, 0.334, 0.99},
+      {0.14, 0.59, 0.05, 0.45, 0.75, 0.44, 0.87, 0.65, 0.64, 0.68, 0.15, 0.85},
       {0.721, 0.803, 0.442, 0.073, 0.291, 0.526, 0.146, 0.2, 0.819, 0.633, 0.99, 0.602, 0.092,
        0.567, 0.271, 0.686},
       {0.838, 0.665, 0.228, 0.114, 0.38, 0.646, 0.916, 0.229, 0.152, 0.326, 0.764, 0.24, 0.035,
