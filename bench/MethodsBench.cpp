@@ -36,6 +36,7 @@ enum Method {
   MLS_RIGID,
   QC_AFFINE,
   QC_MEAN_VALUE,
+  QC_MOEBIUS,
   QC_PER_VERTEX,
   ARAP,
   ARAP_RESCALE,
@@ -52,6 +53,9 @@ std::unique_ptr<VezEvadezator> MakeDeformer(Method method, R2Image& image) {
       return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_AFFINE_QUAD);
     case QC_MEAN_VALUE:
       return std::make_unique<DeformQuasiConf>(image, "QC", DeformQuasiConf::INTER_OP_MEAN_VAL_COORDS);
+    case QC_MOEBIUS:
+      return std::make_unique<DeformQuasiConf>(image, "QC",
+                                               DeformQuasiConf::INTER_OP_THIN_PLATE_SPLINES);
     case QC_PER_VERTEX:
       return std::make_unique<DeformQuasiConf>(image, "QC",
                                                DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
@@ -185,6 +189,7 @@ void QuasiConfSizes(benchmark::internal::Benchmark* b) {
 
 void BM_QuasiConfAffine(benchmark::State& state) { AllPointsStep(state, QC_AFFINE); }
 void BM_QuasiConfMeanValue(benchmark::State& state) { AllPointsStep(state, QC_MEAN_VALUE); }
+void BM_QuasiConfMoebius(benchmark::State& state) { AllPointsStep(state, QC_MOEBIUS); }
 void BM_QuasiConfPerVertexMLS(benchmark::State& state) { AllPointsStep(state, QC_PER_VERTEX); }
 void BM_QuasiConfPerVertexMLSOnePoint(benchmark::State& state) {
   OnePointStep(state, QC_PER_VERTEX);
@@ -320,6 +325,7 @@ BENCHMARK(BM_LinesTPSPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMi
 BENCHMARK(BM_LinesTPSNoMoebiusPreparation)->Arg(99)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuasiConfAffine)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfMeanValue)->Apply(QuasiConfSizes);
+BENCHMARK(BM_QuasiConfMoebius)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLS)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSOnePoint)->Apply(QuasiConfSizes);
 BENCHMARK(BM_QuasiConfPerVertexMLSLarge)->Apply(PerVertexMLSLargeSizes);

@@ -38,14 +38,15 @@ struct Moebius {
   // A map of points, not a constant: finite entries and ad - bc clearly
   // away from zero, against the products and against the entries (a map
   // that shrinks or stretches the unit square a millionfold is no
-  // normalisation).
+  // normalisation). Both measures ignore the matrix's scale, which the
+  // solutions the maps come from leave arbitrary.
   bool Regular() const {
     if (!a.IsFinite() || !b.IsFinite() || !c.IsFinite() || !d.IsFinite()) return false;
     const double det = (a * d - b * c).Power();
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
     const double entries = a.Power() * a.Power() + b.Power() * b.Power() + c.Power() * c.Power() +
                            d.Power() * d.Power();
-    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries * entries;
+    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries;
   }
 };
 
@@ -560,6 +561,21 @@ void DeformQuasiConf::AddControlPoint(double x, double y, double* outX, double* 
 // ---------------------------------------------------------------------------
 // Preparation and deformation
 
+void DeformQuasiConf::ClearControls(bool save) {
+  if (save && m_DeformationType == DEFORM_REGULAR_MESH) {
+    m_NeedsDeform = true;
+    Deform();
+    if (m_Refusing && m_FollowedTargets.size() == m_ControlPointsNewPos.size()) {
+      std::cout << "[WARNING] " << GetDeformatorName()
+                << ": the bake keeps the last good mesh; its History record holds the targets that "
+                   "made it"
+                << std::endl;
+      m_ControlPointsNewPos = m_FollowedTargets;
+    }
+  }
+  VezEvadezator::ClearControls(save);
+}
+
 void DeformQuasiConf::PrepareDeformator() {
   // The rest points may have changed: nothing kept from earlier points is
   // applied to the new ones until a deformation of these has succeeded.
@@ -572,6 +588,7 @@ void DeformQuasiConf::PrepareDeformator() {
   m_RestNormalised = false;
   m_PipelineMeshCurrent = false;
   m_Refusing = false;
+  m_FollowedTargets = m_ControlPointsOrigPos;
   m_NeedsDeform = true;
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
 
@@ -668,6 +685,7 @@ void DeformQuasiConf::Deform() {
 void DeformQuasiConf::NoteFollowed(bool followed) {
   if (followed) {
     m_Refusing = false;
+    m_FollowedTargets = m_ControlPointsNewPos;
     return;
   }
   if (!m_Refusing) {
@@ -734,6 +752,7 @@ bool DeformQuasiConf::DeformPipeline() {
     } else {
       PlaceAtRest(m_Vertices);
       m_PipelineMeshCurrent = false;
+      m_FollowedTargets = m_ControlPointsOrigPos;
     }
     return false;
   }
@@ -1101,6 +1120,7 @@ bool DeformQuasiConf::DeformMovingLeastSquares() {
     // Degenerate targets: the last good mesh of these rest points stays.
     if (m_MLSDeformed) return false;
     for (int i = 0; i < V; ++i) m_Mapped[i] = LinAlgComplex(m_Vertices[i].m_fRestX, m_Vertices[i].m_fRestY);
+    m_FollowedTargets = m_ControlPointsOrigPos;
   } else {
     m_MLSDeformed = true;
   }

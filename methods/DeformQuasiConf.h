@@ -85,6 +85,10 @@ class DeformQuasiConf : public VezEvadezator {
   // Snaps to the nearest mesh vertex (non-transparent first when snapping to
   // non-white is on); without a mesh the point is taken where it is given.
   void AddControlPoint(double x, double y, double* outX, double* outY) override;
+  // A bake of targets no map follows bakes the mesh kept from the last
+  // targets followed, and records those targets, so that the record replays
+  // to the mesh baked.
+  void ClearControls(bool save) override;
   void PrepareDeformator() override;
   void Deform() override;
   void MapPoint(double x, double y, double& outX, double& outY) override;
@@ -203,6 +207,9 @@ class DeformQuasiConf : public VezEvadezator {
   std::vector<double> m_PreparedVertexRest;
   // A refusal run is going on: its warning has been printed.
   bool m_Refusing;
+  // The targets whose mesh the vertices hold (the rest points when the mesh
+  // is at rest).
+  std::vector<double> m_FollowedTargets;
   // Modes 0 to 3.
   bool m_RestNormalised;
   MapState m_MapState;

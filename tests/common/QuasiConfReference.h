@@ -77,12 +77,12 @@ inline Moebius QuadMap(const std::vector<C>& z) {
   return {y[0], -y[0] * z[0], y[1], y[0] * (z[1] - z[0]) - y[1] * z[1]};
 }
 
-// The solution x of the N-gon system of N points (with weights, or all 1):
-// (x0 z + x1) / (x2 z + x3) is nearest to an affine regular N-gon
-// omega + kappa conj(omega), (x4, x5) = kappa (x2, x3); `weighted` picks the
-// root as the weighted routine does.
-inline std::vector<C> NGonSolution(const std::vector<C>& z, const std::vector<double>& weights,
-                                   bool weighted) {
+// The two solutions xp, xm of the N-gon system of N points (with weights,
+// or all 1): (x0 z + x1) / (x2 z + x3) is nearest to an affine regular
+// N-gon omega + kappa conj(omega), (x4, x5) = kappa (x2, x3). `weighted`
+// forms the angles as the weighted routine does.
+inline void NGonCandidates(const std::vector<C>& z, const std::vector<double>& weights,
+                           bool weighted, std::vector<C>& xp, std::vector<C>& xm) {
   const int N = static_cast<int>(z.size());
   std::vector<C> rows;
   for (int k = 0; k < N; ++k) {
@@ -96,11 +96,20 @@ inline std::vector<C> NGonSolution(const std::vector<C>& z, const std::vector<do
   C plus, minus;
   Roots(v[5] * v[2] - v[3] * v[4], v[5] * u[2] + u[5] * v[2] - u[4] * v[3] - v[4] * u[3],
         u[5] * u[2] - u[4] * u[3], plus, minus);
-  std::vector<C> xp(6), xm(6);
+  xp.resize(6);
+  xm.resize(6);
   for (int i = 0; i < 6; ++i) {
     xp[i] = u[i] + plus * v[i];
     xm[i] = u[i] + minus * v[i];
   }
+}
+
+// The solution of the two that the points alone pick: `weighted` as the
+// weighted routine does (smaller |kappa|), otherwise the larger |x0 / x2|.
+inline std::vector<C> NGonSolution(const std::vector<C>& z, const std::vector<double>& weights,
+                                   bool weighted) {
+  std::vector<C> xp, xm;
+  NGonCandidates(z, weights, weighted, xp, xm);
   bool takePlus;
   if (weighted) {
     takePlus = std::abs(xm[5] / xm[3]) > std::abs(xp[5] / xp[3]);
@@ -160,8 +169,11 @@ inline C WeightedFit(const std::vector<C>& Zn, const std::vector<C>& Wn, const s
   return c0 + c1 * z + c2 * std::conj(z);
 }
 
-// The deformed position of p in mode 1 to 4 for rest points Z and targets W.
-inline C Map(int mode, const std::vector<C>& Z, const std::vector<C>& W, C p) {
+// The deformed position of p in mode 1 to 4 for rest points Z and targets W;
+// in modes 2 and 3 the targets' solution may be given (one of their two
+// candidates) instead of the one they pick alone.
+inline C Map(int mode, const std::vector<C>& Z, const std::vector<C>& W, C p,
+             const std::vector<C>* targetSolution = nullptr) {
   if (mode == 4) {
     const int N = static_cast<int>(Z.size());
     std::vector<double> r(N);
@@ -176,14 +188,20 @@ inline C Map(int mode, const std::vector<C>& Z, const std::vector<C>& W, C p) {
     }
     return wm.Inverse()(WeightedFit(Zn, Wn, r, zm(p)));
   }
-  Moebius zm = mode == 1 ? QuadMap(Z) : NGonMap(Z);
-  Moebius wm = mode == 1 ? QuadMap(W) : NGonMap(W);
-  if (mode == 3) {
-    // Points the rest solution sees clockwise (|kappa| > 1) are normalised
-    // on both sides by the same map divided by kappa: (x0 z + x1) / (x4 z + x5).
+  Moebius zm, wm;
+  if (mode == 1) {
+    zm = QuadMap(Z);
+    wm = QuadMap(W);
+  } else {
     const std::vector<double> ones(Z.size(), 1.0);
-    const std::vector<C> xz = NGonSolution(Z, ones, false), xw = NGonSolution(W, ones, false);
-    if (std::abs(xz[5]) > std::abs(xz[3])) {
+    const std::vector<C> xz = NGonSolution(Z, ones, false);
+    const std::vector<C> xw = targetSolution ? *targetSolution : NGonSolution(W, ones, false);
+    zm = {xz[0], xz[1], xz[2], xz[3]};
+    wm = {xw[0], xw[1], xw[2], xw[3]};
+    // Points the rest solution sees clockwise (|kappa| > 1) are normalised
+    // in mode 3 on both sides by the same map divided by kappa:
+    // (x0 z + x1) / (x4 z + x5).
+    if (mode == 3 && std::abs(xz[5]) > std::abs(xz[3])) {
       zm = {xz[0], xz[1], xz[4], xz[5]};
       wm = {xw[0], xw[1], xw[4], xw[5]};
     }

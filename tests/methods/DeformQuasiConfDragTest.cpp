@@ -4,6 +4,7 @@
 
 #include "ConsoleCapture.h"
 #include "DeformTestMesh.h"
+#include "QuasiConfReference.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +140,12 @@ TEST(DeformQuasiConfDrag, SmallStepsMoveTheWholeMeshBySmallSteps) {
   }
 }
 
-// A convex quadrilateral with corners of at least 20 degrees and sides of
-// at least 0.1, counter-clockwise.
+// A convex polygon with corners of at least 20 degrees and sides of at
+// least 0.1, counter-clockwise.
 bool Sound(const std::vector<C>& p) {
-  for (int k = 0; k < 4; ++k) {
-    const C a = p[(k + 1) % 4] - p[k], b = p[(k + 2) % 4] - p[(k + 1) % 4];
+  const size_t n = p.size();
+  for (size_t k = 0; k < n; ++k) {
+    const C a = p[(k + 1) % n] - p[k], b = p[(k + 2) % n] - p[(k + 1) % n];
     if (std::abs(a) < 0.1) return false;
     if (std::imag(std::conj(a) * b) < std::sin(0.35) * std::abs(a) * std::abs(b)) return false;
   }
@@ -190,9 +192,90 @@ TEST(DeformQuasiConfDrag, RandomDragsOfSoundQuadrilateralsNeverJump) {
                      (clockwise ? ", clockwise" : ""));
         const DragResult r = Drag(mode, rest, dragged, drag, 150, inside);
         EXPECT_LT(r.worstRatio, 20.0);
+        // Steps next to a refusal are not measured: sound targets must have none.
+        EXPECT_EQ(r.refusals, 0);
       }
     }
   }
+}
+
+// |<a, b>|^2 / (|a|^2 |b|^2): how near two solutions are up to scale.
+double Alignment(const std::vector<C>& a, const std::vector<C>& b) {
+  C dot = 0;
+  double na = 0, nb = 0;
+  for (int i = 0; i < 6; ++i) {
+    dot += std::conj(a[i]) * b[i];
+    na += std::norm(a[i]);
+    nb += std::norm(b[i]);
+  }
+  return std::norm(dot) / (na * nb);
+}
+
+TEST(DeformQuasiConfDrag, TargetsKeepTheSolutionADragFromTheRestPointsLeadsTo) {
+  // Sound convex polygons clicked either way round, every point moved so
+  // that the polygon stays sound on the way. The targets' two N-gon
+  // solutions are followed from the rest points' along the straight path;
+  // modes 2 and 3 must give the map of the solution reached (mode 2 in the
+  // frame [[x0, x1], [x2, x3]] of each side, whichever way the points are
+  // seen). Where the path crosses no tie of the choice by the larger
+  // |x0 / x2| that is the solution this choice makes; paths that cross one
+  // must occur too.
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<double> offset(-0.12, 0.12);
+  int counted = 0, crossings = 0;
+  for (int trial = 0; counted < 32; ++trial) {
+    ASSERT_LT(trial, 4000);
+    const int n = std::vector<int>{4, 4, 5, 6}[trial % 4];
+    std::vector<C> points;
+    const std::vector<double> flat = deformtest::RandomGridPoints(rng, n, 20, 20);
+    for (size_t k = 0; k < flat.size(); k += 2) points.emplace_back(flat[k], flat[k + 1]);
+    C centre = 0;
+    for (const C& p : points) centre += p / double(n);
+    std::sort(points.begin(), points.end(),
+              [&](C a, C b) { return std::arg(a - centre) < std::arg(b - centre); });
+    std::vector<C> moved = points;
+    bool sound = true;
+    for (C& p : moved) {
+      p += C(offset(rng), offset(rng));
+      // Targets outside the square are not taken.
+      sound = sound && p.real() > 0 && p.real() < 1 && p.imag() > 0 && p.imag() < 1;
+    }
+    for (int s = 0; sound && s <= 10; ++s) {
+      std::vector<C> between;
+      for (int k = 0; k < n; ++k) between.push_back(points[k] + (moved[k] - points[k]) * (s / 10.0));
+      sound = Sound(between);
+    }
+    if (!sound) continue;
+    ++counted;
+    for (bool clockwise : {false, true}) {
+      const std::vector<C> rest = clockwise ? Clockwise(points) : points;
+      const std::vector<C> targets = clockwise ? Clockwise(moved) : moved;
+      const std::vector<double> w(n, 1.0);
+      std::vector<C> followed = qcreference::NGonSolution(rest, w, false), plus, minus;
+      bool tied = false;
+      for (int s = 1; s <= 200; ++s) {
+        std::vector<C> between;
+        for (int k = 0; k < n; ++k) between.push_back(rest[k] + (targets[k] - rest[k]) * (s / 200.0));
+        qcreference::NGonCandidates(between, w, false, plus, minus);
+        followed = Alignment(followed, plus) > Alignment(followed, minus) ? plus : minus;
+        tied = tied || qcreference::NGonSolution(between, w, false) != followed;
+      }
+      crossings += tied;
+      for (int mode : {2, 3}) {
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", mode " + std::to_string(mode) +
+                     (clockwise ? ", clockwise" : ""));
+        Fixture f(mode);
+        EXPECT_EQ(Count(f.Set(Flat(rest), Flat(targets)), "[WARNING]"), 0);
+        double worst = 0;
+        for (const VezEvadezator::ImgVertex& v : f.deformer.m_Vertices) {
+          const C e = qcreference::Map(mode, rest, targets, C(v.m_fRestX, v.m_fRestY), &followed);
+          worst = std::max(worst, std::abs(C(v.m_fX, v.m_fY) - e));
+        }
+        EXPECT_LT(worst, 1e-9);
+      }
+    }
+  }
+  EXPECT_GT(crossings, 0);
 }
 
 TEST(DeformQuasiConfDrag, BothClickOrdersGiveOneMapInModesTwoAndThree) {
@@ -298,6 +381,113 @@ TEST(DeformQuasiConfDrag, TargetsNoMapFollowsKeepTheLastGoodMesh) {
       console += f.MoveTo(c.targets);
       EXPECT_EQ(Count(console, "[WARNING] QC" + kRefused), refusing ? 1 : 0) << console;
     }
+  }
+}
+
+TEST(DeformQuasiConfDrag, AfterARefusalRedrawsKeysAndClearsLeaveASaneMesh) {
+  // Targets on one spot after sound ones, in every mode that refuses them.
+  // Redraws keep the last good mesh silently; a key prepares again, and with
+  // no good map of these targets the mesh rests, with one warning; a clear
+  // rests silently, and new points deform again.
+  const std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  const std::vector<double> good = {0.32, 0.3, 0.7, 0.28, 0.72, 0.7, 0.3, 0.69};
+  const std::vector<double> spot = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  auto atRest = [](const VezEvadezator& d) {
+    for (const VezEvadezator::ImgVertex& v : d.m_Vertices)
+      if (v.m_fX != v.m_fRestX || v.m_fY != v.m_fRestY) return false;
+    return true;
+  };
+  const std::string refused = "[WARNING] QC" + kRefused;
+  for (int mode = 1; mode <= 5; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture f(mode);
+    f.Set(rest, good);
+    const std::vector<C> goodMesh = Mesh(f.deformer);
+    ASSERT_FALSE(atRest(f.deformer));
+    EXPECT_EQ(Count(f.MoveTo(spot), refused), 1);
+    std::string console;
+    {
+      ConsoleCapture capture;
+      for (int redraw = 0; redraw < 3; ++redraw) {
+        f.deformer.m_NeedsDeform = true;
+        f.deformer.Deform();
+        f.deformer.MapMeshVertices();
+        EXPECT_EQ(Mesh(f.deformer), goodMesh);
+      }
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING]"), 0) << console;
+    for (int key = 0; key < 2; ++key) {
+      ConsoleCapture capture;
+      if (key == 0) {
+        f.deformer.TweakParameter(0.01);
+      } else {
+        f.deformer.ChangeMode(mode % 5 + 1);
+      }
+      f.deformer.m_NeedsDeform = true;
+      f.deformer.MapMeshVertices();
+      console = capture.Text();
+      EXPECT_EQ(Count(console, refused), 1) << console;
+      EXPECT_TRUE(atRest(f.deformer));
+      ConsoleCapture quiet;
+      if (key == 0) {
+        f.deformer.TweakParameter(-0.01);
+      } else {
+        f.deformer.ChangeMode(mode);
+      }
+    }
+    {
+      ConsoleCapture capture;
+      f.deformer.ClearControls(false);
+      f.deformer.MapMeshVertices();
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING]"), 0) << console;
+    EXPECT_TRUE(f.deformer.m_ControlPointsNewPos.empty());
+    EXPECT_TRUE(atRest(f.deformer));
+    f.Set(rest, good);
+    EXPECT_FALSE(f.deformer.KeepsLastGoodMesh());
+    const std::vector<C> again = Mesh(f.deformer);
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_LT(std::abs(again[i] - goodMesh[i]), 1e-12);
+  }
+}
+
+TEST(DeformQuasiConfDrag, ABakeOfRefusedTargetsReplaysToTheMeshItBaked) {
+  // Targets on one spot after sound ones: the refusing modes bake the mesh
+  // they kept, and their History record, replayed on a fresh deformer, must
+  // give that mesh again (not the rest mesh the refused targets give there).
+  const std::vector<double> rest = {0.3, 0.3, 0.7, 0.3, 0.7, 0.7, 0.3, 0.7};
+  const std::vector<double> good = {0.32, 0.3, 0.7, 0.28, 0.72, 0.7, 0.3, 0.69};
+  const std::vector<double> spot = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  for (int mode = 1; mode <= 6; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Fixture baked(mode), replayed(mode);
+    baked.Set(rest, good);
+    const std::vector<C> goodMesh = Mesh(baked.deformer);
+    baked.MoveTo(spot);
+    const bool refused = baked.deformer.KeepsLastGoodMesh();
+    EXPECT_EQ(refused, mode != 6);
+    std::string console;
+    {
+      ConsoleCapture capture;
+      baked.deformer.ClearControls(true);
+      console = capture.Text();
+    }
+    EXPECT_EQ(Count(console, "[WARNING] QC: the bake keeps the last good mesh"), refused ? 1 : 0)
+        << console;
+    replayed.deformer.m_History = baked.deformer.m_History;
+    {
+      ConsoleCapture quiet;
+      replayed.deformer.DeformUsingHistory();
+    }
+    double bakedMove = 0, difference = 0;
+    for (size_t i = 0; i < goodMesh.size(); ++i) {
+      const VezEvadezator::ImgVertex &a = baked.deformer.m_Vertices[i], &b = replayed.deformer.m_Vertices[i];
+      if (refused) bakedMove = std::max(bakedMove, std::abs(C(a.m_fRestX, a.m_fRestY) - goodMesh[i]));
+      difference = std::max(difference, std::abs(C(a.m_fRestX, a.m_fRestY) - C(b.m_fRestX, b.m_fRestY)));
+    }
+    EXPECT_EQ(bakedMove, 0.0);
+    EXPECT_LT(difference, 1e-12);
   }
 }
 

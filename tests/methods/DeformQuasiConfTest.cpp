@@ -118,6 +118,41 @@ TEST(DeformQuasiConf, EveryModeMatchesTheFormulasOnRandomPoints) {
   }
 }
 
+TEST(DeformQuasiConf, PerVertexMapsOfSoundTargetsAreNeverRefused) {
+  // Points on a 20 x 20 mesh (the first six counter-clockwise round their
+  // centre), moved a little: every vertex's normalisation is regular, but
+  // its solution comes out at a large scale, which a scale-dependent test of
+  // regularity took for singular.
+  const std::vector<double> rest[] = {
+      {0.15, 0.55, 0.05, 0.45, 0.75, 0.4, 0.9, 0.6, 0.6, 0.65, 0.2, 0.8},
+      {0.75, 0.85, 0.4, 0.1, 0.3, 0.5, 0.2, 0.2, 0.85, 0.65, 0.95, 0.65, 0.15, 0.6, 0.3, 0.7},
+      {0.85, 0.7, 0.25, 0.1, 0.4, 0.7, 0.9, 0.25, 0.2, 0.3, 0.75, 0.2, 0.05, 0.5, 0.55, 0.2}};
+  const std::vector<double> targets[] = {
+      {0.14, 0.59, 0.05, 0.45, 0.75, 0.44, 0.87, 0.65, 0.64, 0.68, 0.15, 0.85},
+      {0.721, 0.803, 0.442, 0.073, 0.291, 0.526, 0.146, 0.2, 0.819, 0.633, 0.99, 0.602, 0.092,
+       0.567, 0.271, 0.686},
+      {0.838, 0.665, 0.228, 0.114, 0.38, 0.646, 0.916, 0.229, 0.152, 0.326, 0.764, 0.24, 0.035,
+       0.539, 0.507, 0.192}};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    DeformQuasiConf deformer(TestImage(), "QC", DeformQuasiConf::INTER_OP_MOVING_LEAST_SQUARES);
+    MakeMesh(deformer, 20, 20);
+    ConsoleCapture console;
+    std::vector<double> r = rest[c], t = targets[c];
+    deformer.InitializeCtrlPntState(r, t);
+    deformer.m_NeedsDeform = true;
+    deformer.MapMeshVertices();
+    EXPECT_EQ(console.Text().find("[WARNING]"), std::string::npos);
+    const std::vector<C> Z = Points(rest[c]), W = Points(targets[c]);
+    double worst = 0;
+    for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices) {
+      const C e = qcreference::Map(4, Z, W, C(v.m_fRestX, v.m_fRestY));
+      worst = std::fmax(worst, std::hypot(v.m_fX - e.real(), v.m_fY - e.imag()));
+    }
+    EXPECT_LT(worst, 1e-9);
+  }
+}
+
 TEST(DeformQuasiConf, PublishedPerVertexOperatorMatchesTheDeformer) {
   // The operator as published, called with point sets of changing size, and
   // the deformer's own path with its kept rest-side data give one map.
