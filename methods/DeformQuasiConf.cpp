@@ -45,7 +45,7 @@ struct Moebius {
     const double scale = a.Power() * d.Power() + b.Power() * c.Power();
     const double entries = a.Power() * a.Power() + b.Power() * b.Power() + c.Power() * c.Power() +
                            d.Power() * d.Power();
-    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries * entries;
+    return scale > 0 && det > kSingular * scale && det > kIllConditioned * entries;
   }
 };
 
