@@ -113,6 +113,11 @@ Scene MakeScene(benchmark::State& state, Method method) {
 }
 
 void Report(benchmark::State& state, const VezEvadezator& deformer) {
+  // A step that leaves every vertex at rest has skipped the work it times.
+  bool moved = false;
+  for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices)
+    moved = moved || v.m_fX != v.m_fRestX || v.m_fY != v.m_fRestY;
+  if (!moved) state.SkipWithError("the mesh stayed at rest");
   state.SetItemsProcessed(state.iterations());
   state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
 }
