@@ -367,10 +367,12 @@ double LargestStep1Gradient(const DeformAsRigidAsPossible& d) {
 
 // A dense step-1 matrix for a thousand points on a 100 x 100 mesh would take
 // 150 MB (and 6 s to build); through the kept factor the preparation holds
-// what it counts, a few dozen MB, with eight points or a thousand.
+// what it counts, a few dozen MB, with eight points or a thousand. With M
+// (eight points, and 25, the most that still take it on this mesh) the
+// factor goes before step 2 is made, and the count follows it.
 TEST(ARAPLargeMesh, AThousandPointsPrepareInTheMemoryTheyCount) {
   if (!vztest::ResidentMemoryIsTheProgramsOwn()) GTEST_SKIP() << "memory figures of the sanitizer";
-  for (int points : {8, 1000}) {
+  for (int points : {8, 25, 1000}) {
     SCOPED_TRACE(points);
     EXPECT_EXIT(
         {
@@ -397,7 +399,8 @@ TEST(ARAPLargeMesh, AThousandPointsPrepareInTheMemoryTheyCount) {
                     << std::endl;
           const bool ok = taken <= (size_t(64) << 20) &&
                           taken <= d->m_PreparedBytes + (size_t(4) << 20) &&
-                          d->m_PreparedBytes <= 2 * taken && gradient < 1e-10 && onTargets &&
+                          d->m_PreparedBytes <= taken + taken / 4 + (size_t(4) << 20) &&
+                          gradient < 1e-10 && onTargets &&
                           factor == (points > 100);
           std::exit(ok ? 0 : 1);
         },
@@ -665,7 +668,8 @@ TEST(ARAPControlPoints, APreparationAfterADragTakesTheDeformedShapes) {
 }
 
 TEST(ARAPControlPoints, AMeshTooLargeToFactorStaysAsItIsWithAWarning) {
-  auto d = MakeDeformer(true, 400, 400);
+  // Step 1's factor alone would take 2 GB.
+  auto d = MakeDeformer(true, 500, 500);
   std::vector<double> points = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
   testing::internal::CaptureStdout();
   for (size_t k = 0; k < points.size(); k += 2) {
@@ -673,11 +677,11 @@ TEST(ARAPControlPoints, AMeshTooLargeToFactorStaysAsItIsWithAWarning) {
     d->AddControlPoint(points[k], points[k + 1], &x, &y);
   }
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
-              HasSubstr("[WARNING] Mesh of 160801 vertices too large"));
+              HasSubstr("[WARNING] Mesh of 251001 vertices too large"));
   EXPECT_EQ(d->m_pStep1Matrix, nullptr);
   points[0] = 0.2;
   d->MoveAllControlPoints(points);
-  EXPECT_EQ(d->m_Vertices[100 * 401 + 100].m_fX, 0.25);
+  EXPECT_EQ(d->m_Vertices[125 * 501 + 125].m_fX, 0.25);
 }
 
 TEST(ARAPControlPoints, MapMeshVerticesLeavesTheVertices) {
