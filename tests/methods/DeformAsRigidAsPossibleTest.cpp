@@ -226,6 +226,39 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + Step1Name(std::get<1>(info.param));
     });
 
+// On a 20 x 20 mesh (a band of 22) five points keep M and the sixth, added
+// in the middle of a drag, moves step 1 onto the kept factor: the mesh is the
+// minimiser on both sides of the switch.
+TEST(ARAPReference, Step1ChangesItsSolveWhenAPointIsAddedMidDrag) {
+  for (bool rescale : {false, true}) {
+    SCOPED_TRACE(rescale ? "rescale" : "plain");
+    std::mt19937 rng(20);
+    auto d = MakeDeformer(rescale, 20, 20);
+    std::vector<double> placed = AddPoints(*d, deformtest::RandomGridPoints(rng, 5, 20, 20));
+    std::vector<int> vertices;
+    for (size_t k = 0; k < placed.size(); k += 2)
+      vertices.push_back(NearestVertex(*d, placed[k], placed[k + 1]));
+    std::vector<double> targets = deformtest::Jitter(rng, placed, 0.08);
+    Positions fitShape = MeshOf(*d).rest;
+    for (bool dense : {true, false}) {
+      if (!dense) {
+        fitShape = Current(*d);
+        std::vector<double> more = AddPoints(*d, {0.5, 0.5});
+        vertices.push_back(NearestVertex(*d, more[0], more[1]));
+        targets.push_back(more[0] + 0.02);
+        targets.push_back(more[1] - 0.01);
+      }
+      d->MoveAllControlPoints(targets);
+      EXPECT_EQ(d->m_pStep1Matrix != nullptr, dense);
+      std::map<int, std::complex<double>> onVertices;
+      for (size_t k = 0; k < vertices.size(); ++k)
+        onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
+      ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, fitShape, rescale),
+                          1e-9);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Properties, with and without rescale
 
