@@ -101,7 +101,11 @@ void MakePoints(int resolution, int points, Scene& scene) {
   }
 }
 
-Scene MakeScene(benchmark::State& state, Method method) {
+using PointMaker = void (*)(int resolution, int points, Scene& scene);
+
+// A deformer on a square mesh of the state's resolution, given the rest
+// points and both sets of targets that `make` places.
+Scene MakeSceneWith(benchmark::State& state, Method method, PointMaker make) {
   const int resolution = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
   static R2Image image(8, 8, 3);
@@ -110,13 +114,22 @@ Scene MakeScene(benchmark::State& state, Method method) {
   scene.deformer = MakeDeformer(method, image);
   scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
                                              -1.0, 0.0, 1.0, 0.0, 1.0);
-  MakePoints(resolution, points, scene);
+  make(resolution, points, scene);
   scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
   benchmark::DoNotOptimize(kSingleThreaded);
   return scene;
 }
 
+Scene MakeScene(benchmark::State& state, Method method) {
+  return MakeSceneWith(state, method, MakePoints);
+}
+
 void Report(benchmark::State& state, const VezEvadezator& deformer) {
+  // A step that leaves every vertex at rest has skipped the work it times.
+  bool moved = false;
+  for (const VezEvadezator::ImgVertex& v : deformer.m_Vertices)
+    moved = moved || v.m_fX != v.m_fRestX || v.m_fY != v.m_fRestY;
+  if (!moved) state.SkipWithError("the mesh stayed at rest");
   state.SetItemsProcessed(state.iterations());
   state.counters["vertices"] = static_cast<double>(deformer.m_Vertices.size());
 }
@@ -378,15 +391,7 @@ BENCHMARK(BM_ARAPAddedPoint)->Apply(ARAPMeshSizes)->Unit(benchmark::kMillisecond
 // As-rigid-as-possible with few and with many points, up to the largest mesh
 // it prepares: the points on distinct vertices of a lattice over the middle of
 // the mesh, each target a fifth of the lattice step from its rest position.
-Scene MakeLatticeScene(benchmark::State& state, Method method) {
-  const int resolution = static_cast<int>(state.range(0));
-  const int points = static_cast<int>(state.range(1));
-  static R2Image image(8, 8, 3);
-  QuietConsole quiet;
-  Scene scene;
-  scene.deformer = MakeDeformer(method, image);
-  scene.deformer->SwitchMeshBasedDeformation(resolution, resolution, true, false, RNRgb(0, 0, 0),
-                                             -1.0, 0.0, 1.0, 0.0, 1.0);
+void MakeLatticePoints(int resolution, int points, Scene& scene) {
   const int side = static_cast<int>(std::ceil(std::sqrt(points)));
   const double step = 0.7 / side;
   for (int k = 0; k < points; ++k) {
@@ -399,9 +404,10 @@ Scene MakeLatticeScene(benchmark::State& state, Method method) {
   for (std::vector<double>& set : scene.targets) {
     for (double v : scene.rest) set.push_back(v + offset(rng));
   }
-  scene.deformer->InitializeCtrlPntState(scene.rest, scene.targets[0]);
-  benchmark::DoNotOptimize(kSingleThreaded);
-  return scene;
+}
+
+Scene MakeLatticeScene(benchmark::State& state, Method method) {
+  return MakeSceneWith(state, method, MakeLatticePoints);
 }
 
 void ARAPLatticeSizes(benchmark::internal::Benchmark* b) {

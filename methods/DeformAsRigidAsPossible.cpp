@@ -337,35 +337,42 @@ size_t DeformAsRigidAsPossible::PreparationBytes(int gap, bool dense) const {
   bytes += Allocated(2 * vertices * sizeof(double));
   // The parameter numbering.
   bytes += 3 * Allocated(vertices * sizeof(int));
+  // What step 1 holds while it is built, and what it keeps for the drags.
+  size_t building = 0, kept = 0;
   if (!m_bQuasiConf) {
-    // The factor lives through the whole preparation, M beside it.
-    bytes += Allocated(LinAlgMatrixHermBand::Bytes(static_cast<int>(freeVertices), gap));
-    if (dense) {
-      // M, and the blocks of the factor that build it.
-      bytes += Allocated(freeVertices * constrained * sizeof(LinAlgComplex));
-      bytes += 2 * Allocated(static_cast<size_t>(gap + 1) * (gap + 1) * sizeof(LinAlgComplex));
-    }
-    bytes += Allocated(freeVertices * sizeof(LinAlgComplex));
-    bytes += Allocated(constrained * sizeof(LinAlgComplex));
+    const size_t factor = Allocated(LinAlgMatrixHermBand::Bytes(static_cast<int>(freeVertices), gap));
+    const size_t operands = Allocated(freeVertices * sizeof(LinAlgComplex)) +
+                            Allocated(constrained * sizeof(LinAlgComplex));
     // The couplings as the faces give them, before they are merged: three
     // terms of six faces, two free vertices each, and a list grown by
     // doubling.
-    bytes += Allocated(2 * 36 * constrained * sizeof(Step1Coupling));
+    const size_t couplings = Allocated(2 * 36 * constrained * sizeof(Step1Coupling));
+    if (dense) {
+      // M, built beside the factor and the blocks of it that the solves
+      // read; the factor and the couplings go before step 2 is made.
+      const size_t matrix = Allocated(freeVertices * constrained * sizeof(LinAlgComplex));
+      const size_t blocks =
+          2 * Allocated(static_cast<size_t>(gap + 1) * (gap + 1) * sizeof(LinAlgComplex));
+      building = factor + couplings + matrix + blocks + operands;
+      kept = matrix + operands;
+    } else {
+      building = kept = factor + couplings + operands;
+    }
   } else {
     // The inner deformer's copy of the mesh and its normalised rest vertices.
-    bytes += Allocated(vertices * (sizeof(ImgVertex) + sizeof(LinAlgComplex)));
-    bytes += Allocated(m_Faces.size() * sizeof(ImgFace));
+    building = kept = Allocated(vertices * (sizeof(ImgVertex) + sizeof(LinAlgComplex))) +
+                      Allocated(m_Faces.size() * sizeof(ImgFace));
   }
   // Step 2: its factor, its coupling, and a fitted triangle per face with
   // its matrix and two vectors.
-  bytes += Allocated(LinAlgMatrixSymBand::Bytes(static_cast<int>(freeVertices), gap));
+  size_t step2 = Allocated(LinAlgMatrixSymBand::Bytes(static_cast<int>(freeVertices), gap));
   // Two faces on each of six edges per constrained vertex, grown by doubling.
-  bytes += Allocated(2 * 12 * constrained * sizeof(Coupling));
+  step2 += Allocated(2 * 12 * constrained * sizeof(Coupling));
   const size_t triangle = Allocated(sizeof(FittedTriangle)) + Allocated(sizeof(LinAlgMatrixReal)) +
                           Allocated(16 * sizeof(double)) +
                           2 * (Allocated(sizeof(LinAlgVectorReal)) + Allocated(4 * sizeof(double)));
-  bytes += m_Faces.size() * (triangle + sizeof(FittedTriangle*));
-  return bytes;
+  step2 += m_Faces.size() * (triangle + sizeof(FittedTriangle*));
+  return bytes + std::max(building, kept + step2);
 }
 
 int DeformAsRigidAsPossible::FreeVertexBand() const {

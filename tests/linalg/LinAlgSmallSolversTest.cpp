@@ -198,6 +198,53 @@ TEST(LinAlgSmallSolvers, SmallestSingularSpanIsTheSpanOfTheMatrixItWasMadeOf) {
   EXPECT_FALSE(LinAlgSmallestSingularSpan(4, 2, r.data(), x.data()));
 }
 
+TEST(LinAlgSmallSolvers, FromAStartFarFromTheSmallestSpanItFindsItOrFails) {
+  // Starts that hold only a trace of the wanted span, in the vectors of
+  // larger values: with values far apart the iteration must reach the span;
+  // with values close together it may fail (the caller then decomposes),
+  // but it never answers with another span.
+  struct Case {
+    const char* name;
+    std::vector<double> sigma;
+    int start[3];  // columns of V, largest value first
+    double trace;
+    bool mustReach;
+  } cases[] = {{"close values, the two above", {1, 0.9, 0.8, 0.7, 0.65, 0.6}, {2, 3, 1}, 1e-3, false},
+               {"close values, a faint trace", {1, 0.9, 0.8, 0.7, 0.65, 0.6}, {2, 3, 1}, 1e-9, false},
+               {"spread values, the largest", {1, 0.5, 0.2, 1e-3, 3e-4, 1e-5}, {0, 1, 2}, 1e-6, true},
+               {"a gap above, the two above", {2, 1, 0.5, 0.11, 0.1, 0.01}, {3, 2, 1}, 1e-9, true}};
+  std::mt19937 rng(66);
+  const int n = 6;
+  for (const Case& c : cases) {
+    for (int trial = 0; trial < 10; ++trial) {
+      SCOPED_TRACE(std::string(c.name) + ", trial " + std::to_string(trial));
+      const std::vector<LinAlgComplex> U = RandomUnitary(n, rng), V = RandomUnitary(n, rng);
+      std::vector<LinAlgComplex> a(n * n, LinAlgComplex(0, 0));
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+          for (int k = 0; k < n; ++k) a[j * n + i] += U[k * n + i] * c.sigma[k] * Conj(V[k * n + j]);
+      std::vector<LinAlgComplex> r(n * n), x(3 * n);
+      ASSERT_TRUE(LinAlgQRTriangle(n, n, a.data(), r.data()));
+      for (int col = 0; col < 3; ++col)
+        for (int i = 0; i < n; ++i) x[col * n + i] = V[c.start[col] * n + i] + RandomComplex(rng) * c.trace;
+      const bool found = LinAlgSmallestSingularSpan(n, 2, r.data(), x.data());
+      if (c.mustReach) {
+        EXPECT_TRUE(found);
+      }
+      if (!found) continue;
+      double outside = 0;
+      for (int col = 0; col < 2; ++col) {
+        for (int k = 0; k < n - 2; ++k) {
+          LinAlgComplex dot(0, 0);
+          for (int i = 0; i < n; ++i) dot += Conj(V[k * n + i]) * x[col * n + i];
+          outside += dot.Power() * dot.Power();
+        }
+      }
+      EXPECT_LT(std::sqrt(outside), 1e-11);
+    }
+  }
+}
+
 TEST(LinAlgSmallSolvers, LeastSquaresSolvesFitAndLeastNormSolvesAreMinimal) {
   std::mt19937 rng(64);
   for (const Shape& s : {Shape{8, 3}, Shape{3, 3}, Shape{3, 8}, Shape{1, 4}}) {

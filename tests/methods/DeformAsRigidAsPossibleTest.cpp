@@ -226,6 +226,39 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + Step1Name(std::get<1>(info.param));
     });
 
+// On a 20 x 20 mesh (a band of 22) five points keep M and the sixth, added
+// in the middle of a drag, moves step 1 onto the kept factor: the mesh is the
+// minimiser on both sides of the switch.
+TEST(ARAPReference, Step1ChangesItsSolveWhenAPointIsAddedMidDrag) {
+  for (bool rescale : {false, true}) {
+    SCOPED_TRACE(rescale ? "rescale" : "plain");
+    std::mt19937 rng(20);
+    auto d = MakeDeformer(rescale, 20, 20);
+    std::vector<double> placed = AddPoints(*d, deformtest::RandomGridPoints(rng, 5, 20, 20));
+    std::vector<int> vertices;
+    for (size_t k = 0; k < placed.size(); k += 2)
+      vertices.push_back(NearestVertex(*d, placed[k], placed[k + 1]));
+    std::vector<double> targets = deformtest::Jitter(rng, placed, 0.08);
+    Positions fitShape = MeshOf(*d).rest;
+    for (bool dense : {true, false}) {
+      if (!dense) {
+        fitShape = Current(*d);
+        std::vector<double> more = AddPoints(*d, {0.5, 0.5});
+        vertices.push_back(NearestVertex(*d, more[0], more[1]));
+        targets.push_back(more[0] + 0.02);
+        targets.push_back(more[1] - 0.01);
+      }
+      d->MoveAllControlPoints(targets);
+      EXPECT_EQ(d->m_pStep1Matrix != nullptr, dense);
+      std::map<int, std::complex<double>> onVertices;
+      for (size_t k = 0; k < vertices.size(); ++k)
+        onVertices[vertices[k]] = {targets[2 * k], targets[2 * k + 1]};
+      ExpectPositionsNear(Current(*d), ReferenceDeform(MeshOf(*d), onVertices, fitShape, rescale),
+                          1e-9);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Properties, with and without rescale
 
@@ -367,10 +400,12 @@ double LargestStep1Gradient(const DeformAsRigidAsPossible& d) {
 
 // A dense step-1 matrix for a thousand points on a 100 x 100 mesh would take
 // 150 MB (and 6 s to build); through the kept factor the preparation holds
-// what it counts, a few dozen MB, with eight points or a thousand.
+// what it counts, a few dozen MB, with eight points or a thousand. With M
+// (eight points, and 25, the most that still take it on this mesh) the
+// factor goes before step 2 is made, and the count follows it.
 TEST(ARAPLargeMesh, AThousandPointsPrepareInTheMemoryTheyCount) {
   if (!vztest::ResidentMemoryIsTheProgramsOwn()) GTEST_SKIP() << "memory figures of the sanitizer";
-  for (int points : {8, 1000}) {
+  for (int points : {8, 25, 1000}) {
     SCOPED_TRACE(points);
     EXPECT_EXIT(
         {
@@ -397,7 +432,8 @@ TEST(ARAPLargeMesh, AThousandPointsPrepareInTheMemoryTheyCount) {
                     << std::endl;
           const bool ok = taken <= (size_t(64) << 20) &&
                           taken <= d->m_PreparedBytes + (size_t(4) << 20) &&
-                          d->m_PreparedBytes <= 2 * taken && gradient < 1e-10 && onTargets &&
+                          d->m_PreparedBytes <= taken + taken / 4 + (size_t(4) << 20) &&
+                          gradient < 1e-10 && onTargets &&
                           factor == (points > 100);
           std::exit(ok ? 0 : 1);
         },
@@ -665,7 +701,8 @@ TEST(ARAPControlPoints, APreparationAfterADragTakesTheDeformedShapes) {
 }
 
 TEST(ARAPControlPoints, AMeshTooLargeToFactorStaysAsItIsWithAWarning) {
-  auto d = MakeDeformer(true, 400, 400);
+  // Step 1's factor alone would take 2 GB.
+  auto d = MakeDeformer(true, 500, 500);
   std::vector<double> points = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
   testing::internal::CaptureStdout();
   for (size_t k = 0; k < points.size(); k += 2) {
@@ -673,11 +710,11 @@ TEST(ARAPControlPoints, AMeshTooLargeToFactorStaysAsItIsWithAWarning) {
     d->AddControlPoint(points[k], points[k + 1], &x, &y);
   }
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
-              HasSubstr("[WARNING] Mesh of 160801 vertices too large"));
+              HasSubstr("[WARNING] Mesh of 251001 vertices too large"));
   EXPECT_EQ(d->m_pStep1Matrix, nullptr);
   points[0] = 0.2;
   d->MoveAllControlPoints(points);
-  EXPECT_EQ(d->m_Vertices[100 * 401 + 100].m_fX, 0.25);
+  EXPECT_EQ(d->m_Vertices[125 * 501 + 125].m_fX, 0.25);
 }
 
 TEST(ARAPControlPoints, MapMeshVerticesLeavesTheVertices) {

@@ -226,6 +226,38 @@ TEST(DeformQuasiConf, PerVertexOperatorMatchesTheFormulasOnSymmetricAndManyPoint
   }
 }
 
+TEST(DeformQuasiConf, NormalisationsAreUsedWhateverTheScaleTheyComeOutAt) {
+  // The N-gon solution is a null vector of any length: for points near a
+  // regular hexagon its entries can reach 1e7. Such a normalisation is as
+  // sound as a short one; these points must deform as the formulas say,
+  // not stay at rest or be refused.
+  auto hexagon = [](double radius, double turn) {
+    std::vector<double> points;
+    for (int k = 0; k < 6; ++k) {
+      points.push_back(std::round((0.5 + radius * std::cos(turn + M_PI * k / 3)) * 40) / 40);
+      points.push_back(std::round((0.5 + radius * std::sin(turn + M_PI * k / 3)) * 40) / 40);
+    }
+    return points;
+  };
+  std::mt19937 rng(47);
+  const std::vector<double> turned = hexagon(0.3, 0.1), wide = hexagon(0.37, 2.0);
+  const struct Case {
+    const char* name;
+    std::vector<double> rest, targets;
+  } cases[] = {{"hexagon", turned, Jitter(rng, turned, 0.02)},
+               {"wide hexagon", wide, Jitter(rng, wide, 0.03)}};
+  for (const Case& c : cases) {
+    for (int mode : {2, 3, 4}) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      Fixture f(mode, 40, 40);
+      f.Set(c.rest, c.targets);
+      EXPECT_FALSE(f.deformer.KeepsLastGoodMesh());
+      const std::vector<C> Z = Points(c.rest), W = Points(c.targets);
+      EXPECT_LT(f.Error([&](C p) { return qcreference::Map(mode, Z, W, p); }), 1e-9);
+    }
+  }
+}
+
 TEST(DeformQuasiConf, PublishedPerVertexOperatorKeepsPointsItCannotMap) {
   // Points that coincide or lie on one line leave a fit with dependent
   // columns or a singular normalisation: such a point stays where it is,
