@@ -22,7 +22,7 @@ void ShapeCoefficients(double x0, double y0, double x1, double y1, double x2, do
 }
 
 // Most a preparation may hold: everything it allocates counted (a mesh of
-// about 300 x 300 takes 0.8 GB, 50 x 50 takes 6 MB).
+// 300 x 300 takes 0.4 to 0.7 GB, 50 x 50 a few MB).
 const size_t kMaxPreparationBytes = size_t(1) << 30;
 
 // A step-1 edge this much shorter than the mesh is collapsed up to the
@@ -542,7 +542,7 @@ void DeformAsRigidAsPossible::Deform() {
       ImgVertex& v = m_Vertices[m_FreeParamToVertex[paramID]];
       m_pQuasiConf->MapPoint(v.m_fRestX, v.m_fRestY, v.m_fX, v.m_fY);
     }
-    sound = QuasiConfFollowsTargets() && FreeFacesUnfolded();
+    sound = QuasiConfFollowsTargets();
   } else {
     Step1();
   }
@@ -621,38 +621,6 @@ double DeformAsRigidAsPossible::MeshExtent() const {
     ymin = std::min(ymin, v.m_fY), ymax = std::max(ymax, v.m_fY);
   }
   return std::hypot(xmax - xmin, ymax - ymin);
-}
-
-bool DeformAsRigidAsPossible::FreeFacesUnfolded() const {
-  // A map of the mesh turns all its faces alike: it keeps or reverses the
-  // rest orientation of every one. A map with its pole inside turns the faces
-  // around the pole over (and throws them far away), and one that flattens
-  // the mesh leaves them no area. Faces on control vertices are left out:
-  // their targets need not be images of the map.
-  const double extent = MeshExtent();
-  if (!std::isfinite(extent)) return false;
-  const double noArea = kCollapsedEdge * kCollapsedEdge * extent * extent;
-  const int freeVertices = m_iNumFreeParams / 2;
-  bool kept = false, reversed = false, anyFace = false;
-  for (const ImgFace& face : m_Faces) {
-    if (m_iVertexToParam[face.m_iV1] >= freeVertices ||
-        m_iVertexToParam[face.m_iV2] >= freeVertices ||
-        m_iVertexToParam[face.m_iV3] >= freeVertices)
-      continue;
-    const ImgVertex& a = m_Vertices[face.m_iV1];
-    const ImgVertex& b = m_Vertices[face.m_iV2];
-    const ImgVertex& c = m_Vertices[face.m_iV3];
-    const double rest = (b.m_fRestX - a.m_fRestX) * (c.m_fRestY - a.m_fRestY) -
-                        (b.m_fRestY - a.m_fRestY) * (c.m_fRestX - a.m_fRestX);
-    if (rest == 0) continue;
-    anyFace = true;
-    const double now =
-        (b.m_fX - a.m_fX) * (c.m_fY - a.m_fY) - (b.m_fY - a.m_fY) * (c.m_fX - a.m_fX);
-    const double area = rest > 0 ? now : -now;
-    kept = kept || area > noArea;
-    reversed = reversed || area < -noArea;
-  }
-  return anyFace ? kept != reversed : true;
 }
 
 bool DeformAsRigidAsPossible::Step2() {

@@ -181,9 +181,6 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   // Whether the inner deformer's map takes the control points it is built
   // on to their targets.
   bool QuasiConfFollowsTargets();
-  // Whether the faces between free vertices all keep one orientation (and
-  // some area).
-  bool FreeFacesUnfolded() const;
   // The diagonal of the box around the current positions.
   double MeshExtent() const;
   // Keeps the mesh when true, else puts back the last good one.

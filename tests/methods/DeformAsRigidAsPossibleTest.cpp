@@ -1030,6 +1030,69 @@ TEST(ARAPQuasiConf, AWaywardInnerMapKeepsTheLastGoodMesh) {
   }
 }
 
+// A sound four-point map may still have its pole on the mesh and tear it
+// there; the quasi-conformal cells show that tear, and so does this one: only
+// maps that miss the targets or leave the coordinate bound are refused.
+TEST(ARAPQuasiConf, MapsThatTearTheMeshAroundTheirPoleAreFollowed) {
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> corner(0, 4);
+  std::uniform_real_distribution<double> move(-0.1, 0.1);
+  int torn = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    // A convex quadrilateral on mesh vertices, counter-clockwise, one corner
+    // in each quadrant of the unit square.
+    const double a = corner(random) / 8.0, b = corner(random) / 8.0, c = corner(random) / 8.0,
+                 e = corner(random) / 8.0, f = corner(random) / 8.0, g = corner(random) / 8.0,
+                 h = corner(random) / 8.0, k = corner(random) / 8.0;
+    const std::vector<double> rest = {a, b, 1 - c, e, 1 - f, 1 - g, h, 1 - k};
+    // Corners may meet in the middle of an edge; such a quadrilateral has
+    // no map.
+    bool distinct = true;
+    for (int i = 0; i < 8; i += 2)
+      distinct = distinct && std::hypot(rest[i] - rest[(i + 2) % 8],
+                                        rest[i + 1] - rest[(i + 3) % 8]) > 0.1;
+    if (!distinct) continue;
+    std::vector<double> targets = rest;
+    for (double& t : targets) t += move(random);
+    const auto Z = qcreference::Points(rest), W = qcreference::Points(targets);
+
+    auto d = MakeDeformer(false, 8, 8, 0, 1, 0, 1, true);
+    AddPoints(*d, rest);
+    // The reference map's image of every free vertex, and whether it turns
+    // some faces over and keeps others (its pole lies among them).
+    std::vector<std::complex<double>> expected;
+    bool bounded = true;
+    for (const auto& v : d->m_Vertices) {
+      expected.push_back(qcreference::Map(1, Z, W, {v.m_fRestX, v.m_fRestY}));
+      bounded = bounded && VezIsSaneCoordinate(expected.back().real()) &&
+                VezIsSaneCoordinate(expected.back().imag());
+    }
+    if (!bounded) continue;
+    bool kept = false, reversed = false;
+    for (const auto& face : d->m_Faces) {
+      const auto p = expected[face.m_iV1], q = expected[face.m_iV2], r = expected[face.m_iV3];
+      const double area = std::imag(std::conj(q - p) * (r - p));
+      kept = kept || area > 1e-12;
+      reversed = reversed || area < -1e-12;
+    }
+    torn += kept && reversed;
+
+    const std::string console = MoveAll(*d, targets);
+    EXPECT_EQ(Count(console, kNoMapFollows), 0) << "trial " << trial;
+    std::map<int, bool> onControlVertex;
+    for (size_t j = 0; j < W.size(); ++j)
+      onControlVertex[NearestVertex(*d, W[j].real(), W[j].imag())] = true;
+    for (const auto& v : d->m_Vertices) {
+      if (onControlVertex.count(v.id)) continue;
+      const double scale = std::max(1.0, std::abs(expected[v.id]));
+      EXPECT_NEAR(v.m_fX, expected[v.id].real(), 1e-9 * scale) << "trial " << trial;
+      EXPECT_NEAR(v.m_fY, expected[v.id].imag(), 1e-9 * scale) << "trial " << trial;
+    }
+  }
+  // The drags reach maps with their pole on the mesh.
+  EXPECT_GT(torn, 0);
+}
+
 TEST(ARAPDeathTest, StopsNameTheirChecks) {
   auto d = MakeDeformer(false, 3, 3);
   double x, y;
