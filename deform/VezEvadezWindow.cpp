@@ -237,15 +237,31 @@ void VezEvadezWindow::GLUTResizeCallback(int width, int height) {
   glutPostRedisplay();
 }
 
+namespace {
+
+// The GLUT bitmap font of a RenderText font number; null for another number.
+void* GlutFont(int font) {
+  switch (font) {
+    case 0: return GLUT_BITMAP_HELVETICA_10;
+    case 1: return GLUT_BITMAP_HELVETICA_12;
+    case 2: return GLUT_BITMAP_TIMES_ROMAN_24;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int VezEvadezWindow::TextWidth(const char* text, int font) {
+  void* glutFont = GlutFont(font);
+  if (glutFont == nullptr) return 0;
+  int width = 0;
+  for (const char* c = text; *c != '\0'; c++) width += glutBitmapWidth(glutFont, (unsigned char)*c);
+  return width;
+}
+
 void VezEvadezWindow::RenderText(const char* text, double x, double y, double r, double g,
                                  double b, int font) {
-  void* glutFont = nullptr;
-  switch (font) {
-    case 0: glutFont = GLUT_BITMAP_HELVETICA_10; break;
-    case 1: glutFont = GLUT_BITMAP_HELVETICA_12; break;
-    case 2: glutFont = GLUT_BITMAP_TIMES_ROMAN_24; break;
-    default: break;
-  }
+  void* glutFont = GlutFont(font);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glColor3d(r, g, b);

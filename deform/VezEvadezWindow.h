@@ -63,6 +63,8 @@ class VezEvadezWindow {
   // Draws text at (x, y, 0) of the current frame; font 0 Helvetica 10,
   // 1 Helvetica 12, 2 Times Roman 24, anything else draws nothing.
   void RenderText(const char* text, double x, double y, double r, double g, double b, int font);
+  // Width in pixels of text in font 0, 1 or 2 of RenderText (0 for another).
+  static int TextWidth(const char* text, int font);
   // Writes the window's current read buffer as a JPEG file; false when the
   // file cannot be written.
   bool PrintScreen(const char* fileName);

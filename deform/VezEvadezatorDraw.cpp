@@ -1,6 +1,5 @@
 // Drawing operations of the deformer base: texture, transparency, the image
 // as a quad or a mesh, control points and the name label.
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -30,12 +29,6 @@ double PixelsPerUnitX() {
   return std::fabs(clipPerUnit) * viewport[2] / 2;
 }
 
-int TextWidth(void* font, const std::string& text) {
-  int width = 0;
-  for (unsigned char c : text) width += glutBitmapWidth(font, c);
-  return width;
-}
-
 }  // namespace
 
 void VezEvadezator::Draw(VezEvadezWindow* window) {
@@ -54,29 +47,27 @@ void VezEvadezator::DrawName(VezEvadezWindow* window) {
   // The cell, in units of the square: its margin lies on either side.
   const double margin = (1.0 - window->m_CellFill) / (2.0 * window->m_CellFill);
   const double cellLeft = -margin, cellRight = 1.0 + margin;
-  // The window's fonts by number, largest first: Times Roman 24, Helvetica 12, 10.
-  const struct {
-    int number;
-    void* glut;
-  } fonts[] = {{2, GLUT_BITMAP_TIMES_ROMAN_24}, {1, GLUT_BITMAP_HELVETICA_12},
-               {0, GLUT_BITMAP_HELVETICA_10}};
-  for (const auto& font : fonts) {
-    const double width = TextWidth(font.glut, name) / pixels;
+  // The window's fonts, largest first: Times Roman 24, Helvetica 12, 10.
+  for (int font : {2, 1, 0}) {
+    const double width = VezEvadezWindow::TextWidth(name.c_str(), font) / pixels;
     if (width > cellRight - cellLeft) continue;
     // From a fifth of the square, moved left only as far as the cell's right
     // edge asks.
     const double x = std::max(cellLeft, std::min(0.2, cellRight - width));
-    window->RenderText(name.c_str(), x, 1.01, 0.5, 0.0, 0.0, font.number);
+    window->RenderText(name.c_str(), x, 1.01, 0.5, 0.0, 0.0, font);
     return;
   }
-  // Too long even in the smallest font: as much as fits.
+  // Too long even in the smallest font: the longest start that fits.
   const double room = (cellRight - cellLeft) * pixels;
-  size_t fitting = 0;
-  for (int width = 0; fitting < name.size(); fitting++) {
-    width += glutBitmapWidth(GLUT_BITMAP_HELVETICA_10, (unsigned char)name[fitting]);
+  std::string fitting;
+  double width = 0;
+  for (char c : name) {
+    const char one[2] = {c, '\0'};
+    width += VezEvadezWindow::TextWidth(one, 0);
     if (width > room) break;
+    fitting += c;
   }
-  window->RenderText(name.substr(0, fitting).c_str(), cellLeft, 1.01, 0.5, 0.0, 0.0, 0);
+  window->RenderText(fitting.c_str(), cellLeft, 1.01, 0.5, 0.0, 0.0, 0);
 }
 
 void VezEvadezator::LoadIntoTexture() {
