@@ -308,6 +308,14 @@ bool VezEvadezator::MeshIsSane() const {
   return true;
 }
 
+void VezEvadezator::NoteTargetsFollowed(bool followed) {
+  if (!followed && !m_RefusingTargets) {
+    std::cout << "[WARNING] " << GetDeformatorName()
+              << ": no map follows these targets; the last good mesh is kept" << std::endl;
+  }
+  m_RefusingTargets = !followed;
+}
+
 void VezEvadezator::PrintHistory() const {
   std::cout << "Deformation History:\n\tHistory [" << m_History.join(" ").c_str() << "]"
             << std::endl;

@@ -177,12 +177,19 @@ class VezEvadezator {
   // Whether the image is transparent under a vertex's texture position;
   // u or v of 1 lies one past the last pixel and takes the edge pixel.
   bool IsTransparentVertex(const ImgVertex& v);
+  // Every current position is finite and within VEZ_MAX_COORDINATE.
+  bool MeshIsSane() const;
+  // Notes whether a deformation followed its targets. The first refusal of
+  // a run says that the last good mesh is kept; a followed deformation ends
+  // the run.
+  void NoteTargetsFollowed(bool followed);
+
+  // A run of refused targets is going on: its warning has been printed.
+  bool m_RefusingTargets = false;
 
  private:
   // Writes the "Deformation History:" record of the whole history.
   void PrintHistory() const;
-  // The rest mesh a bake would make is finite and within VEZ_MAX_COORDINATE.
-  bool MeshIsSane() const;
 
   int m_ControlPointBatch = 0;
   // A replay bakes quietly and prints the history once at its end.

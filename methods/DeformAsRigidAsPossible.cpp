@@ -130,7 +130,6 @@ DeformAsRigidAsPossible::DeformAsRigidAsPossible(bool quasiConf, bool rescale, R
       m_pStep2Rhs(nullptr),
       m_pConstrainedParams(nullptr),
       m_pFreeParams(nullptr),
-      m_bRefusing(false),
       m_bRescale(rescale),
       m_bQuasiConf(quasiConf),
       m_pQuasiConf(nullptr) {
@@ -593,25 +592,17 @@ bool DeformAsRigidAsPossible::QuasiConfFollowsTargets() {
 }
 
 void DeformAsRigidAsPossible::AcceptOrRefuse(bool sound) {
-  for (size_t i = 0; sound && i < m_Vertices.size(); ++i)
-    sound = VezIsSaneCoordinate(m_Vertices[i].m_fX) && VezIsSaneCoordinate(m_Vertices[i].m_fY);
-  if (sound) {
-    m_bRefusing = false;
-    for (size_t i = 0; i < m_Vertices.size(); ++i) {
+  sound = sound && MeshIsSane();
+  NoteTargetsFollowed(sound);
+  for (size_t i = 0; i < m_Vertices.size(); ++i) {
+    if (sound) {
       m_LastGoodMesh[2 * i] = m_Vertices[i].m_fX;
       m_LastGoodMesh[2 * i + 1] = m_Vertices[i].m_fY;
+    } else {
+      m_Vertices[i].m_fX = m_LastGoodMesh[2 * i];
+      m_Vertices[i].m_fY = m_LastGoodMesh[2 * i + 1];
     }
-    return;
   }
-  for (size_t i = 0; i < m_Vertices.size(); ++i) {
-    m_Vertices[i].m_fX = m_LastGoodMesh[2 * i];
-    m_Vertices[i].m_fY = m_LastGoodMesh[2 * i + 1];
-  }
-  if (!m_bRefusing) {
-    std::cout << "[WARNING] " << GetDeformatorName()
-              << ": no map follows these targets; the last good mesh is kept" << std::endl;
-  }
-  m_bRefusing = true;
 }
 
 double DeformAsRigidAsPossible::MeshExtent() const {

@@ -147,9 +147,6 @@ class DeformAsRigidAsPossible : public VezEvadezator {
   std::map<int, bool> m_ConstrainedVertices;
   // Every vertex's x, y after the last accepted deformation.
   std::vector<double> m_LastGoodMesh;
-  // Targets were refused since the last accepted deformation (and the
-  // warning printed).
-  bool m_bRefusing;
   bool m_bRescale;
   bool m_bQuasiConf;
   DeformQuasiConf* m_pQuasiConf;

@@ -260,7 +260,6 @@ DeformQuasiConf::DeformQuasiConf(R2Image& image, const ZuString& name, Intermedi
       m_LinesMeshCurrent(false),
       m_PreparedMode(-1),
       m_PreparedVerticesValid(false),
-      m_Refusing(false),
       m_RestNormalised(false),
       m_MapState(MAP_IDENTITY),
       m_RestSolution{},
@@ -565,7 +564,7 @@ void DeformQuasiConf::ClearControls(bool save) {
   if (save && m_DeformationType == DEFORM_REGULAR_MESH) {
     m_NeedsDeform = true;
     Deform();
-    if (m_Refusing && m_FollowedTargets.size() == m_ControlPointsNewPos.size()) {
+    if (m_RefusingTargets && m_FollowedTargets.size() == m_ControlPointsNewPos.size()) {
       std::cout << "[WARNING] " << GetDeformatorName()
                 << ": the bake keeps the last good mesh; its History record holds the targets that "
                    "made it"
@@ -587,7 +586,7 @@ void DeformQuasiConf::PrepareDeformator() {
   m_MLSDeformed = false;
   m_RestNormalised = false;
   m_PipelineMeshCurrent = false;
-  m_Refusing = false;
+  m_RefusingTargets = false;
   m_FollowedTargets = m_ControlPointsOrigPos;
   m_NeedsDeform = true;
   const int N = static_cast<int>(m_ControlPointsOrigPos.size() / 2);
@@ -683,16 +682,8 @@ void DeformQuasiConf::Deform() {
 }
 
 void DeformQuasiConf::NoteFollowed(bool followed) {
-  if (followed) {
-    m_Refusing = false;
-    m_FollowedTargets = m_ControlPointsNewPos;
-    return;
-  }
-  if (!m_Refusing) {
-    std::cout << "[WARNING] " << GetDeformatorName()
-              << ": no map follows these targets; the last good mesh is kept" << std::endl;
-  }
-  m_Refusing = true;
+  NoteTargetsFollowed(followed);
+  if (followed) m_FollowedTargets = m_ControlPointsNewPos;
 }
 
 bool DeformQuasiConf::DeformPipeline() {

@@ -97,7 +97,7 @@ class DeformQuasiConf : public VezEvadezator {
 
   // Whether the last deformation refused its targets and kept the last good
   // mesh (and map).
-  bool KeepsLastGoodMesh() const { return m_Refusing; }
+  bool KeepsLastGoodMesh() const { return m_RefusingTargets; }
 
   // T(z) = (M(0,0) z + M(0,1)) / (M(1,0) z + M(1,1)); an exact zero
   // denominator gives 0.
@@ -205,8 +205,6 @@ class DeformQuasiConf : public VezEvadezator {
   int m_PreparedMode;
   bool m_PreparedVerticesValid;
   std::vector<double> m_PreparedVertexRest;
-  // A refusal run is going on: its warning has been printed.
-  bool m_Refusing;
   // The targets whose mesh the vertices hold (the rest points when the mesh
   // is at rest).
   std::vector<double> m_FollowedTargets;
