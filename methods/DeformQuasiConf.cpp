@@ -91,12 +91,41 @@ void NGonCandidates(const LinAlgComplex* u, const LinAlgComplex* v, LinAlgComple
   }
 }
 
+// The two candidates of the m x 6 N-gon system `rows` (column-major), from
+// the right singular vectors of its two smallest singular values; false when
+// the decomposition fails. The left vectors are not made: m x m of them
+// would cost more than all the rest at many points.
+bool NullSpaceCandidates(int m, const LinAlgComplex* rows, LinAlgComplex* xPlus,
+                         LinAlgComplex* xMinus) {
+  double values[6];
+  LinAlgComplex vt[36];
+  if (!LinAlgRightSingularVectors(m, 6, rows, values, vt)) return false;
+  LinAlgComplex u[6], v[6];
+  for (int i = 0; i < 6; ++i) {
+    u[i] = Conj(vt[i * 6 + 4]);
+    v[i] = Conj(vt[i * 6 + 5]);
+  }
+  NGonCandidates(u, v, xPlus, xMinus);
+  return true;
+}
+
 // Of the two candidates, the one whose affine N-gon is nearer to the regular
 // one (smaller |x5 / x3|), ties to the minus root.
 const LinAlgComplex* ChooseWeighted(const LinAlgComplex* xPlus, const LinAlgComplex* xMinus) {
   const double kappaPlus = (xPlus[5] / xPlus[3]).Power();
   const double kappaMinus = (xMinus[5] / xMinus[3]).Power();
   return kappaMinus <= kappaPlus ? xMinus : xPlus;
+}
+
+// The weighted normalisation x of four points. Their weighted system has
+// the same two-dimensional null space at every vertex, and the choice
+// between its two maps does not depend on the weights either.
+bool SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x) {
+  LinAlgComplex xPlus[6], xMinus[6];
+  if (!NullSpaceCandidates(4, rows, xPlus, xMinus)) return false;
+  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
+  std::copy(chosen, chosen + 6, x);
+  return true;
 }
 
 // Row of the N-gon system for point z and root of unity omega.
@@ -115,22 +144,16 @@ void NGonRow(const LinAlgComplex& z, LinAlgComplex omega, LinAlgComplex* row) {
 void UnweightedNGonCandidates(const std::vector<double>& ctrlPnts, LinAlgComplex* xPlus,
                               LinAlgComplex* xMinus) {
   const int N = static_cast<int>(ctrlPnts.size() / 2);
-  LinAlgMatrixComplex A(N, 6), U(N, N), Vt(6, 6);
-  LinAlgVectorComplex S(N < 6 ? N : 6);
+  std::vector<LinAlgComplex> rows(6 * static_cast<size_t>(N));
   for (int k = 0; k < N; ++k) {
     const LinAlgComplex z(ctrlPnts[2 * k], ctrlPnts[2 * k + 1]);
     const LinAlgComplex omega = LinAlgComplex(0, (k * 6.2831853) / N).Exp();
     LinAlgComplex row[6];
     NGonRow(z, omega, row);
-    for (int i = 0; i < 6; ++i) A(k, i) = row[i];
+    for (int i = 0; i < 6; ++i) rows[i * N + k] = row[i];
   }
-  A.SVDDecomposeDestructive(U, S, Vt);
-  LinAlgComplex u[6], v[6];
-  for (int i = 0; i < 6; ++i) {
-    u[i] = Conj(Vt(4, i));
-    v[i] = Conj(Vt(5, i));
-  }
-  NGonCandidates(u, v, xPlus, xMinus);
+  const bool decomposed = NullSpaceCandidates(N, rows.data(), xPlus, xMinus);
+  ZU_ASSERT(decomposed);
 }
 
 // The unweighted choice for a set of points on its own: the larger
@@ -360,14 +383,12 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
   ZU_ASSERT(Z.Rows()>=N);
   // Workspaces kept between calls; another number of points re-creates them.
   static int s_N = 0;
-  static std::unique_ptr<LinAlgMatrixComplex> s_M, s_Vt;
+  static std::unique_ptr<LinAlgMatrixComplex> s_M;
   if (s_N != N) {
     s_M.reset(new LinAlgMatrixComplex(N, 6));
-    s_Vt.reset(new LinAlgMatrixComplex(6, 6));
     s_N = N;
   }
   LinAlgMatrixComplex& M = *s_M;
-  LinAlgMatrixComplex& Vt = *s_Vt;
   for (int k = 0; k < N; ++k) {
     LinAlgComplex row[6];
     NGonRow(Z.data[k], WeightedOmega(k, N), row);
@@ -375,16 +396,8 @@ void DeformQuasiConf::QCONF_take_polygon_to_affine_ngon_WEIGHTED_LS(LinAlgVector
     const LinAlgComplex weight(wei.data[k], 0);
     for (int i = 0; i < 6; ++i) M(k, i) = weight * row[i];
   }
-  // Only the right singular vectors are needed; the left ones (N x N) would
-  // cost more than all the rest at many points.
-  double values[6];
-  const bool decomposed = LinAlgRightSingularVectors(N, 6, M.data, values, Vt.data);
-  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-  for (int i = 0; i < 6; ++i) {
-    u[i] = Conj(Vt(4, i));
-    v[i] = Conj(Vt(5, i));
-  }
-  NGonCandidates(u, v, xPlus, xMinus);
+  LinAlgComplex xPlus[6], xMinus[6];
+  const bool decomposed = NullSpaceCandidates(N, M.data, xPlus, xMinus);
   // Entries that are not finite leave no map: a zero matrix.
   const LinAlgComplex none[6] = {};
   const LinAlgComplex* x = decomposed ? ChooseWeighted(xPlus, xMinus) : none;
@@ -986,23 +999,6 @@ void DeformQuasiConf::PrepareMovingLeastSquares() {
     frame.usable = true;
   }
   m_MLSReady = true;
-}
-
-bool DeformQuasiConf::SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x) {
-  // Four points: the weighted system has the same two-dimensional null space
-  // at every vertex, and the choice between its two maps does not depend on
-  // the weights either.
-  double values[4];
-  if (!LinAlgRightSingularVectors(4, 6, rows, values, m_RightVectors.data())) return false;
-  LinAlgComplex u[6], v[6], xPlus[6], xMinus[6];
-  for (int i = 0; i < 6; ++i) {
-    u[i] = Conj(m_RightVectors[i * 6 + 4]);
-    v[i] = Conj(m_RightVectors[i * 6 + 5]);
-  }
-  NGonCandidates(u, v, xPlus, xMinus);
-  const LinAlgComplex* chosen = ChooseWeighted(xPlus, xMinus);
-  std::copy(chosen, chosen + 6, x);
-  return true;
 }
 
 bool DeformQuasiConf::WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,

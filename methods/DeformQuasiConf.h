@@ -182,7 +182,6 @@ class DeformQuasiConf : public VezEvadezator {
   // weighted system, the start of the next call when warm is set.
   bool WeightedNormalisation(const LinAlgComplex* rows, int N, const double* weights,
                              LinAlgComplex* span, bool& warm, LinAlgComplex* x);
-  bool SharedNormalisation(const LinAlgComplex* rows, LinAlgComplex* x);
 
   // Modes 5 and 6: line constraints, in DeformQuasiConfLines.cpp.
   void PrepareLineConstraints();

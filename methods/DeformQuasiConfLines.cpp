@@ -73,8 +73,6 @@ void DeformQuasiConf::PrepareLineConstraints() {
   lines->m_ReportRefusals = false;
   m_LinesGoodTargets = corners;
   m_LinesGoodMobius = m_MobiusZ;
-  m_LinesFollowed = false;
-  m_LinesMeshCurrent = false;
   if (!lines->PrepareFit()) {
     std::cout << "[WARNING] Line constraints: the control points give a singular spline; the mesh stays "
                  "at rest"
